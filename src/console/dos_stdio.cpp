@@ -1,0 +1,99 @@
+#include "console/dos_stdio.h"
+
+#include <sys/stat.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <new>
+
+#include "platform/machine.h"
+
+namespace dos {
+
+struct FILE {
+  std::FILE* f;
+};
+
+namespace {
+
+// DOS's own console column counter, blind to escape sequences and the real cursor; it sets
+// the tab stops of cooked console output.
+uint8_t dos_column = 0;
+
+void to_device(uint8_t b) {
+  pc::AnsiDevice& dev = pc::machine().ansi;
+  if (b == '\t') {
+    int spaces = 8 - (dos_column % 8);
+    while (spaces-- > 0) to_device(' ');
+    return;
+  }
+  if (b == '\r') dos_column = 0;
+  else if (b == 0x08) --dos_column;
+  else if (b >= 0x20 && b != 0x7F) ++dos_column;
+  dev.write(b);
+}
+
+// One write call of the text stream to the console handle in cooked mode: LF goes out as
+// CR LF, TAB expands to DOS's tab stops, and Ctrl+Z ends the call.
+void write_call(const uint8_t* p, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    if (p[i] == 0x1A) return;
+    if (p[i] == '\n') to_device('\r');
+    to_device(p[i]);
+  }
+}
+
+}  // namespace
+
+void stdout_reset() { dos_column = 0; }
+
+int putc(int c) {
+  const uint8_t b = static_cast<uint8_t>(c);
+  write_call(&b, 1);
+  return b;
+}
+
+int printf(const char* fmt, ...) {
+  char buf[1024];
+  va_list ap;
+  va_start(ap, fmt);
+  int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
+  va_end(ap);
+  if (n < 0) return n;
+  const int len = n < static_cast<int>(sizeof buf) ? n : static_cast<int>(sizeof buf) - 1;
+  write_call(reinterpret_cast<const uint8_t*>(buf), static_cast<size_t>(len));
+  return len;
+}
+
+FILE* fopen(const char* name, const char* mode) {
+  std::FILE* f = std::fopen(name, mode);
+  if (!f) return nullptr;
+  struct stat sb;
+  if (fstat(fileno(f), &sb) != 0 || !S_ISREG(sb.st_mode)) {
+    std::fclose(f);
+    return nullptr;
+  }
+  FILE* fp = new (std::nothrow) FILE{f};
+  if (!fp) std::fclose(f);
+  return fp;
+}
+
+int fseek(FILE* fp, int32_t offset, int whence) {
+  if (!fp || offset < 0) return -1;
+  return std::fseek(fp->f, offset, whence) == 0 ? 0 : -1;
+}
+
+int fgetc(FILE* fp) {
+  if (!fp) return EOF_;
+  int c = std::fgetc(fp->f);
+  return c == EOF ? EOF_ : c;
+}
+
+int fclose(FILE* fp) {
+  if (!fp) return EOF_;
+  int r = std::fclose(fp->f);
+  delete fp;
+  return r == 0 ? 0 : EOF_;
+}
+
+}  // namespace dos

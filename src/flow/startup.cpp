@@ -1,0 +1,123 @@
+#include "flow/startup.h"
+
+#include "console/conio.h"
+#include "console/display_modes.h"
+#include "console/screens.h"
+#include "flow/menu_loop.h"
+#include "menu/catalogue.h"
+#include "menu/menu_draw.h"
+#include "mouse/mouse.h"
+#include "viewers/article_loader.h"
+#include "viewers/picture_launch.h"
+
+namespace mag {
+
+const char* datafile1 = "DHB1.DAT";
+dos::FILE* dfp = nullptr;
+char ch = 0;
+
+void ResetAll() {
+  ResetCatalogue();
+  ResetMenuDraw();
+  ResetMouseModule();
+  ClearBuffer();
+  done = 0;
+  ch = 0;
+  if (dfp) dos::fclose(dfp);
+  dfp = nullptr;
+}
+
+namespace {
+
+void ReportMissingDataFile() {
+  dos::printf("\n");
+  dos::textcolor(140);
+  dos::textbackground(0);
+  dos::cprintf("ERROR: ");
+  dos::textcolor(12);
+  dos::cprintf("%s data file not found or can't read!\n", datafile1);
+  dos::textcolor(15);
+}
+
+bool IsAnswer(char c) { return c == 'y' || c == 'Y' || c == 'n' || c == 'N'; }
+
+void Greet() {
+  dos::printf("\xFE DUSKHARBOR Magazine\n\xFE Version 2.0");
+  dos::printf("\n\nAre you ready to chill?");
+  dos::printf("\n\n\tY \xFE Yes, lemme at the magazine!");
+  dos::printf("\n\tN \xFE No, I suck eunuchs!");
+  dos::printf("\n\nChoice:");
+}
+
+void StartUp() {
+  GoMenu1();
+  pic = 1;
+  ShowVGA();
+  dos::_setcursortype(dos::_NOCURSOR);
+  dos::clrscr();
+  InitVars();
+  GoMag = 1;
+  Mouse = InitMouse();
+  SetMouseMinMaxY(8, 192);
+  SetMousePosition(8, 16);
+  HighRes();
+  SetMouseMinMaxY(8, 192);
+  SetMousePosition(8, 16);
+  ShowMouse();
+  DrawMainMenu();
+}
+
+void ShutDown() {
+  HideMouse();
+  dos::gotoxy(1, 25);
+  for (int i = 0; i < 25; ++i) {
+    dos::printf("\n");
+    dos::delay(15);
+  }
+  NormalText();
+  dos::clrscr();
+  ShowMouse();
+  dos::fclose(dfp);
+  dfp = nullptr;
+  pic = 2;
+  ShowVGA();
+  HideMouse();
+  ShowCloser();
+  dos::_setcursortype(dos::_NORMALCURSOR);
+  dos::gotoxy(32, 25);
+  dos::cprintf("Press a key to quit!");
+  dos::getch();
+  LowRes();
+  dos::clrscr();
+  dos::printf("Thanks for creaming!\n");
+}
+
+}  // namespace
+
+int Main() {
+  dos::console_reset();
+  dos::stdout_reset();
+
+  dfp = dos::fopen(datafile1, "rb");
+  if (!dfp) {
+    // Without its data file the magazine has nothing to show: the report stays visible and
+    // the run ends here.
+    ReportMissingDataFile();
+    return 0;
+  }
+  dos::clrscr();
+  Greet();
+  do {
+    ch = static_cast<char>(dos::getch());
+  } while (!IsAnswer(ch));
+  if (ch == 'n' || ch == 'N') {
+    dos::_setcursortype(dos::_NORMALCURSOR);
+    return 0;
+  }
+  StartUp();
+  MenuLoop();
+  ShutDown();
+  return 0;
+}
+
+}  // namespace mag

@@ -1,0 +1,17 @@
+// The whole run of the magazine, from the greeting to the farewell line.
+#pragma once
+#include "console/dos_stdio.h"
+
+namespace mag {
+
+extern const char* datafile1;
+extern dos::FILE* dfp;
+extern char ch;
+
+// The magazine's main: returns the exit status, 0 on every path.
+int Main();
+
+// Every global of the magazine back to its initial value, for tests.
+void ResetAll();
+
+}  // namespace mag

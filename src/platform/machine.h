@@ -1,0 +1,88 @@
+// The emulated PC: video memory, cursor, keyboard buffer, mouse driver and the console
+// device, over a host that shows the screen and supplies time and input.
+#pragma once
+#include <cstdint>
+#include <stdexcept>
+
+#include "platform/ansi_device.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+#include "platform/video.h"
+
+namespace pc {
+
+// The hardware cursor, shared by console output and standard output. 0-based.
+struct Cursor {
+  int col = 0;
+  int row = 0;
+  bool visible = true;
+};
+
+// Thrown out of a wait when the run must end at once (Ctrl+C, the terminal went away, or a
+// headless script that has run out of input).
+struct RunAborted : std::runtime_error {
+  int status;
+  RunAborted(const char* why, int st) : std::runtime_error(why), status(st) {}
+};
+struct ScriptEnd : std::runtime_error {
+  ScriptEnd() : std::runtime_error("headless script exhausted") {}
+};
+
+class Machine {
+ public:
+  Machine();
+
+  VideoMemory video;
+  Keyboard keyboard;
+  MouseDriver mouse;
+  AnsiDevice ansi;
+
+  const Cursor& cursor() const { return cursor_; }
+  void set_cursor(int col, int row);
+  void set_cursor_visible(bool on);
+
+  // A BIOS mode set: clears the screen, homes and shows the cursor.
+  void set_mode(int mode);
+
+  Host& host() { return *host_; }
+  void attach(Host* h) { host_ = h; }
+
+  // Power-on state of every device; the host stays attached.
+  void power_on();
+
+  // Anything the screen shows changed since the last present (cells, cursor, pointer).
+  uint64_t change_generation() const {
+    return video.generation() + cursor_gen_ + mouse.generation();
+  }
+  void note_pointer_change() { ++cursor_gen_; }
+
+  // --- Waiting, as the run-time library's services wait. ---
+  // Non-blocking key test: takes in host input; presents while output changes (at most once a
+  // frame) and, when nothing changed since the last poll, idles briefly in the host's wait.
+  bool poll_key();
+  // Blocking key read: presents, then waits for a key.
+  Key wait_key();
+  // Millisecond pause: presents first, then waits, taking in input meanwhile.
+  void sleep_ms(int ms);
+  // Present now.
+  void present();
+
+ private:
+  Host* host_ = nullptr;
+  Cursor cursor_;
+  uint64_t cursor_gen_ = 0;
+  uint64_t presented_gen_ = ~0ull;
+  uint64_t polled_gen_ = ~0ull;
+  uint64_t last_present_us_ = 0;
+};
+
+// The one PC the program runs on.
+Machine& machine();
+
+// How long an idle poll may sleep in the host's wait, and the shortest time between frames
+// while output keeps changing.
+inline constexpr int64_t kIdlePollUs = 50'000;
+inline constexpr int64_t kFrameUs = 16'000;
+
+}  // namespace pc
