@@ -1,4 +1,23 @@
 // The INT 33h mouse driver, fed by the host's mouse reports.
+//
+// Choices where a DOS driver's behaviour is free (all in driver units, 8 to a text cell):
+// - Reset (function 0): visibility level -1, horizontal range 0..639, vertical range over the
+//   text rows of the current mode (0..199 in 80x25, 0..399 in 80x50), pointer centred at
+//   (320, rows*4), buttons, press/release and motion counters cleared, no protected area.
+//   The mickey ratio goes back to 8 horizontally and 16 vertically.
+// - A mode set keeps the ranges and the position; programs set them again after a reset.
+// - Ranges (7, 8) are signed; a reversed pair is swapped; the pointer is clamped at once.
+// - A host report moves the pointer to the top-left unit of the reported cell, clamped to
+//   the ranges. Reports beyond the screen are first pulled to its edge, and only the three
+//   DOS button bits count; anything else a report carries is dropped.
+// - Motion counters (11) grow by the host's movement whether or not the pointer was
+//   clamped, as a real mouse keeps counting against a range edge: mickeys = units moved *
+//   ratio / 8, with the ratio of function 15 (mickeys per 8 units). They are 16-bit and wrap.
+// - Protected area (16): while it is set, the pointer entering it (or standing in it when
+//   it is set) hides the pointer; the next show (1) or reset clears the area and shows it.
+// - Functions 5 and 6 with a button number other than 0, 1, 2 report no transitions and the
+//   current position.
+// - The pointer is drawn only while the level is 0 and its cell lies on the visible screen.
 #pragma once
 #include <cstdint>
 
@@ -11,14 +30,21 @@ struct Regs {
 
 // DOS button bits.
 inline constexpr uint8_t kButtonLeft = 1, kButtonRight = 2, kButtonMiddle = 4;
+inline constexpr uint8_t kButtonMask = kButtonLeft | kButtonRight | kButtonMiddle;
+
+inline constexpr int kUnitsPerCell = 8;
 
 class MouseDriver {
  public:
   // Whether a driver is resident: the host decides (a terminal that reports a mouse).
-  void set_installed(bool on) { installed_ = on; }
+  void set_installed(bool on) {
+    installed_ = on;
+    touch();
+  }
   bool installed() const { return installed_; }
 
   // Issue INT 33h with the function number in AX; every register is read and written back.
+  // Without a resident driver nothing answers and the registers stay as they were.
   void interrupt(Regs& r);
 
   // Host report: pointer over cell (col, row), 0-based, with the DOS button bits held now.
@@ -31,7 +57,7 @@ class MouseDriver {
   int pointer_col() const;  // 0-based cell under the pointer
   int pointer_row() const;
 
-  // Power-on state (no reset issued yet).
+  // Power-on state: as after a reset, with the host's last position forgotten.
   void power_on();
 
   // Bumped whenever the pointer's place or visibility changes, so the idle policy and the
@@ -39,20 +65,40 @@ class MouseDriver {
   uint64_t generation() const { return generation_; }
 
  private:
+  enum Fn : uint16_t {
+    kReset = 0, kShow = 1, kHide = 2, kStatus = 3, kSetPosition = 4, kPressInfo = 5,
+    kReleaseInfo = 6, kRangeX = 7, kRangeY = 8, kMotion = 0x0B, kMickeyRatio = 0x0F,
+    kProtect = 0x10,
+  };
+  static constexpr int kButtons = 3;  // left, right, middle: DOS bit order
+
+  struct Transitions {
+    uint16_t count = 0;
+    uint16_t x = 0, y = 0;  // position at the last one
+  };
+
   void reset();
+  void set_position(int x, int y);  // clamped to the ranges
+  void button_info(Regs& r, Transitions (&t)[kButtons]);
+  void update_buttons(uint8_t now);
+  bool in_protected_area() const;
+  // Bump the generation when what the presenter draws changed.
+  void touch();
 
   bool installed_ = false;
-  int level_ = -1;             // visibility level; drawn at 0
-  int x_ = 0, y_ = 0;          // position in driver units
+  int level_ = -1;     // visibility level; drawn at 0
+  int x_ = 0, y_ = 0;  // position in driver units
   int min_x_ = 0, max_x_ = 639, min_y_ = 0, max_y_ = 199;
   uint8_t buttons_ = 0;
-  uint16_t presses_[3] = {0, 0, 0}, releases_[3] = {0, 0, 0};
-  uint16_t press_x_[3] = {0, 0, 0}, press_y_[3] = {0, 0, 0};
-  uint16_t release_x_[3] = {0, 0, 0}, release_y_[3] = {0, 0, 0};
-  int16_t motion_x_ = 0, motion_y_ = 0;
+  Transitions presses_[kButtons], releases_[kButtons];
+  uint16_t motion_x_ = 0, motion_y_ = 0;  // mickeys, two's complement
   int mickey_x_ = 8, mickey_y_ = 16;
-  int last_col_ = -1, last_row_ = -1;
+  int last_col_ = -1, last_row_ = -1;  // host cell of the last report, -1 before the first
+  bool protect_set_ = false, protect_hidden_ = false;
+  int protect_x1_ = 0, protect_y1_ = 0, protect_x2_ = 0, protect_y2_ = 0;
   uint64_t generation_ = 0;
+  bool drawn_shown_ = false;
+  int drawn_col_ = -1, drawn_row_ = -1;
 };
 
 }  // namespace pc
