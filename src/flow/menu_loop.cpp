@@ -1,20 +1,110 @@
 #include "flow/menu_loop.h"
 
-#include "console/conio.h"
+#include <cstdint>
+#include <cstring>
 
-// Placeholder: Esc ends the loop. The full loop replaces this file.
+#include "console/conio.h"
+#include "menu/catalogue.h"
+#include "menu/menu_draw.h"
+#include "mouse/mouse.h"
+
 namespace mag {
 
 int done = 0;
 
-void MenuLoop() {
-  while (!done) {
-    if (dos::kbhit()) {
-      int ch = dos::getch();
-      if (ch == 27) done = 1;
-      else if (ch == 0) dos::getch();
+namespace {
+
+constexpr int kEsc = 27, kEnter = 13, kSpace = 32, kExtended = 0, kNoKey = '*';
+constexpr int kLeft = 0x4B, kRight = 0x4D, kUp = 0x48, kDown = 0x50;
+
+void RunCurrentAction() {
+  ActionProc action = Action[currentmenu - 1][currentselect - 1];
+  if (action) action();
+}
+
+void SwitchToMenu(int m) {
+  currentmenu = m;
+  currentselect = 1;
+  EraseMenu();
+  DrawToolBar();
+  DrawMenu();
+}
+
+bool InBox(int mx, int my) { return my >= y1 && my <= y2 && mx >= x1 && mx <= x2; }
+
+// The first title under the pointer other than the open menu's, or 0.
+int TitleHit(int mx, int my) {
+  for (int i = 1; i <= kMenus; ++i) {
+    if (i == currentmenu || my != TBLOCY || mx < TBLOCX[i - 1]) continue;
+    const int last = TBLOCX[i - 1] + static_cast<int>(std::strlen(TBStrings[i - 1])) - 1;
+    if (static_cast<uint16_t>(mx) <= static_cast<uint16_t>(last)) return i;
+  }
+  return 0;
+}
+
+void HoverSelect(int my) {
+  for (int i = 1; i <= NumSelect[currentmenu - 1]; ++i) {
+    if (y1 + 2 * i == my && i != currentselect) {
+      currentselect = i;
+      DrawMenuSelects();
+      return;
     }
   }
+}
+
+void HandleExtendedKey(int scan) {
+  const int items = NumSelect[currentmenu - 1];
+  switch (scan) {
+    case kLeft: SwitchToMenu(currentmenu == 1 ? kMenus : currentmenu - 1); break;
+    case kRight: SwitchToMenu(currentmenu == kMenus ? 1 : currentmenu + 1); break;
+    case kUp:
+      currentselect = currentselect == 1 ? items : currentselect - 1;
+      DrawMenuSelects();
+      break;
+    case kDown:
+      currentselect = currentselect == items ? 1 : currentselect + 1;
+      DrawMenuSelects();
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void MenuLoop() {
+  // Without a mouse driver the readings never change these: no button, a pointer off the
+  // screen, so no mouse target is ever hit.
+  int mx = 0, my = 0, button = 0;
+  int move = 0;
+  GetTextMouseStatus(&mx, &my, &button);
+  int oldmx = mx, oldmy = my;
+
+  do {
+    GetTextMouseStatus(&mx, &my, &button);
+    if (mx != oldmx || my != oldmy || button != 0) {
+      oldmy = my;
+      oldmx = mx;
+      move = 1;
+    } else {
+      move = 0;
+    }
+
+    if (button != 0) {
+      if (const int title = TitleHit(mx, my)) SwitchToMenu(title);
+      if (InBox(mx, my)) RunCurrentAction();
+    } else if (move == 1 && InBox(mx, my)) {
+      HoverSelect(my);
+    }
+
+    int ch = dos::kbhit() ? dos::getch() : kNoKey;
+    switch (ch) {
+      case kEsc: done = 1; break;
+      case kSpace:
+      case kEnter: RunCurrentAction(); break;
+      case kExtended: HandleExtendedKey(dos::getch()); break;
+      default: break;
+    }
+  } while (!done);
 }
 
 }  // namespace mag

@@ -8,15 +8,21 @@
 
 namespace mag {
 
-const char* const TBStrings[kMenus] = {"Information", "Features", "Art Ads"};
-const int TBLOCX[kMenus] = {5, 37, 65};
-const int NumSelect[kMenus] = {2, 3, 3};
-const char* const SELStrings[kMenus][kSlots] = {
+constexpr const char* TBStrings[kMenus] = {"Information", "Features", "Art Ads"};
+constexpr int TBLOCX[kMenus] = {5, 37, 65};
+constexpr int NumSelect[kMenus] = {2, 3, 3};
+constexpr const char* SELStrings[kMenus][kSlots] = {
     {"About the Magazine", "Beatings and Masturbations", "", ""},
     {"This Month's Specials", "BiG DUSK!", "A Feature VGA", ""},
     {"The Wreck [Halcyon/Lowtide]", "The Lighthouse [Nox/Gloom]",
      "Black Pier Exchange [Sable/Low Tide Crew]", ""},
 };
+// The layout GoMenu1 sets, checked against the screen when the program is built.
+constexpr int kCenterX = 40, kCenterY = 19, kToolbarRow = 25;
+static_assert(MenuLayoutFits(kCenterX, kCenterY, kToolbarRow, TBLOCX, TBStrings, NumSelect,
+                             SELStrings),
+              "the main menu's boxes or titles leave the screen");
+
 ActionProc Action[kMenus][kSlots] = {};
 const int32_t TextOff[kArticles] = {0, 901, 42718, 0, 0, 1609, 21753, 34744, 0, 0, 0, 0};
 
@@ -26,7 +32,7 @@ int article = 1;
 int pic = 1;
 int GoMag = 0;
 
-int CENTERX = 40, CENTERY = 19, TBLOCY = 25;
+int CENTERX = kCenterX, CENTERY = kCenterY, TBLOCY = kToolbarRow;
 int TBNormF = 3, TBHighF = 11, TBNormB = 0, TBHighB = 0;
 int SELNorm = 0, SELHighF = 15, SELHighB = 7;
 int whichmenu = 1;
@@ -36,16 +42,16 @@ void ResetCatalogue() {
     for (auto& slot : menu) slot = nullptr;
   currentmenu = currentselect = article = pic = 1;
   GoMag = 0;
-  CENTERX = 40; CENTERY = 19; TBLOCY = 25;
+  CENTERX = kCenterX; CENTERY = kCenterY; TBLOCY = kToolbarRow;
   TBNormF = 3; TBHighF = 11; TBNormB = 0; TBHighB = 0;
   SELNorm = 0; SELHighF = 15; SELHighB = 7;
   whichmenu = 1;
 }
 
 void GoMenu1() {
-  CENTERX = 40;
-  CENTERY = 19;
-  TBLOCY = 25;
+  CENTERX = kCenterX;
+  CENTERY = kCenterY;
+  TBLOCY = kToolbarRow;
   TBNormF = 3;
   TBHighF = 11;
   TBNormB = 0;

@@ -1,5 +1,6 @@
 // The main menu's drawing: background, toolbar, and the pop-up box of the open menu.
 #pragma once
+#include "menu/catalogue.h"
 
 namespace mag {
 
@@ -14,5 +15,41 @@ void DrawMenuSelects();
 void EraseMenu();
 
 void ResetMenuDraw();  // initial values, for tests
+
+inline constexpr int kScreenCols = 80;
+inline constexpr int kScreenRows = 25;
+
+constexpr int LabelLength(const char* s) {
+  int n = 0;
+  while (s[n]) ++n;
+  return n;
+}
+
+// Whether the settings keep the main menu on the 80x25 screen: every box inside it with a
+// spare row below (the frame's window is one row taller) and above the toolbar, and every
+// title ending left of the last cell, whose writing would scroll the screen. DrawMenu's box
+// arithmetic, usable where the settings are made so a bad setting fails the build.
+constexpr bool MenuLayoutFits(int centerx, int centery, int tblocy, const int (&tblocx)[kMenus],
+                              const char* const (&titles)[kMenus],
+                              const int (&numselect)[kMenus],
+                              const char* const (&labels)[kMenus][kSlots]) {
+  if (tblocy < 1 || tblocy > kScreenRows) return false;
+  for (int m = 0; m < kMenus; ++m) {
+    const int last_col = tblocx[m] + LabelLength(titles[m]) - 1;
+    const int max_col = tblocy == kScreenRows ? kScreenCols - 1 : kScreenCols;
+    if (tblocx[m] < 1 || last_col > max_col) return false;
+
+    if (numselect[m] < 1 || numselect[m] > kSlots) return false;
+    int longest = 0;
+    for (int i = 0; i < numselect[m]; ++i)
+      if (LabelLength(labels[m][i]) > longest) longest = LabelLength(labels[m][i]);
+    const int length = longest / 2, height = numselect[m] - 1;
+    const int bx1 = centerx - length - 2, bx2 = centerx + length + 2;
+    const int by1 = centery - height - 2, by2 = centery + height + 2;
+    if (bx1 < 1 || bx2 > kScreenCols || by1 < 1 || by2 + 1 > kScreenRows || by2 >= tblocy)
+      return false;
+  }
+  return true;
+}
 
 }  // namespace mag
