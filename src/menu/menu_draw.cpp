@@ -62,16 +62,12 @@ void DrawToolBar() {
 
 void DrawMenu() {
   const int m = currentmenu - 1;
-  int length = 0;
-  for (int i = 0; i < NumSelect[m]; ++i)
-    if (LabelLength(SELStrings[m][i]) > length) length = LabelLength(SELStrings[m][i]);
-  length /= 2;
-  const int height = NumSelect[m] - 1;
-
-  x1 = CENTERX - length - 2;
-  x2 = CENTERX + length + 2;
-  y1 = CENTERY - height - 2;
-  y2 = CENTERY + height + 2;
+  const int items = NumSelect[m];
+  const Box box = MenuBox(CENTERX, CENTERY, items, LongestLabel(SELStrings[m], items));
+  x1 = box.x1;
+  y1 = box.y1;
+  x2 = box.x2;
+  y2 = box.y2;
 
   PopUp();
   HideMouse();

@@ -25,10 +25,30 @@ constexpr int LabelLength(const char* s) {
   return n;
 }
 
+struct Box {
+  int x1, y1, x2, y2;  // frame included
+};
+
+// The box of a menu: half the longest label and a frame cell plus a blank cell each side
+// across; a blank row above, below and between the items down.
+constexpr Box MenuBox(int centerx, int centery, int items, int longest_label) {
+  const int length = longest_label / 2, height = items - 1;
+  return Box{centerx - length - 2, centery - height - 2, centerx + length + 2,
+             centery + height + 2};
+}
+
+// The longest of the first `items` labels of a menu.
+constexpr int LongestLabel(const char* const (&labels)[kSlots], int items) {
+  int longest = 0;
+  for (int i = 0; i < items; ++i)
+    if (LabelLength(labels[i]) > longest) longest = LabelLength(labels[i]);
+  return longest;
+}
+
 // Whether the settings keep the main menu on the 80x25 screen: every box inside it with a
 // spare row below (the frame's window is one row taller) and above the toolbar, and every
-// title ending left of the last cell, whose writing would scroll the screen. DrawMenu's box
-// arithmetic, usable where the settings are made so a bad setting fails the build.
+// title ending left of the last cell, whose writing would scroll the screen. Usable where
+// the settings are made, so a bad setting fails the build.
 constexpr bool MenuLayoutFits(int centerx, int centery, int tblocy, const int (&tblocx)[kMenus],
                               const char* const (&titles)[kMenus],
                               const int (&numselect)[kMenus],
@@ -40,13 +60,8 @@ constexpr bool MenuLayoutFits(int centerx, int centery, int tblocy, const int (&
     if (tblocx[m] < 1 || last_col > max_col) return false;
 
     if (numselect[m] < 1 || numselect[m] > kSlots) return false;
-    int longest = 0;
-    for (int i = 0; i < numselect[m]; ++i)
-      if (LabelLength(labels[m][i]) > longest) longest = LabelLength(labels[m][i]);
-    const int length = longest / 2, height = numselect[m] - 1;
-    const int bx1 = centerx - length - 2, bx2 = centerx + length + 2;
-    const int by1 = centery - height - 2, by2 = centery + height + 2;
-    if (bx1 < 1 || bx2 > kScreenCols || by1 < 1 || by2 + 1 > kScreenRows || by2 >= tblocy)
+    const Box b = MenuBox(centerx, centery, numselect[m], LongestLabel(labels[m], numselect[m]));
+    if (b.x1 < 1 || b.x2 > kScreenCols || b.y1 < 1 || b.y2 + 1 > kScreenRows || b.y2 >= tblocy)
       return false;
   }
   return true;
