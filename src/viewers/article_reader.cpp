@@ -1,13 +1,263 @@
 #include "viewers/article_reader.h"
 
-// Placeholder; the full reader replaces this file.
+#include "console/conio.h"
+#include "console/display_modes.h"
+#include "console/screens.h"
+#include "menu/catalogue.h"
+#include "menu/menu_draw.h"
+#include "mouse/mouse.h"
+#include "platform/machine.h"
+#include "viewers/article_loader.h"
+
 namespace mag {
 
 int currentline = 18;
 int32_t percent = 0;
 
-void ShowArticle() {}
-void DrawText() {}
-void DrawPercent() {}
+namespace {
+
+constexpr int kViewLines = 18;
+constexpr int kPageStep = 17;
+constexpr int kTextRow = 4;     // first row of the text area
+constexpr uint8_t kTextAttr = dos::LIGHTBLUE;
+constexpr int kNameCol = 28;    // title and author, 31 cells each
+constexpr int kAuthorRow = 2, kTitleRow = 3;
+constexpr int kMarkerCol = 80;  // marker cells on rows 1 and 2; mouse targets on rows 2 and 3
+constexpr int kFigureCol = 76;  // the figure, rows 1, before the frame's '%'
+constexpr uint8_t kFullBlock = 0xDB;
+
+constexpr int kBarRow = 22;
+struct Span {
+  int first, last;
+  constexpr bool has(int col) const { return col >= first && col <= last; }
+};
+constexpr Span kUpTarget{40, 41}, kDownTarget{43, 46}, kEscTarget{26, 28};
+constexpr int kPageTargetRow = 2, kLineTargetRow = 3;
+constexpr unsigned kMousePagePauseMs = 100;
+
+// Pointer range in driver units: rows 2 to 24 inside the reader, and the range the main
+// menu is drawn with.
+constexpr int kReaderMinY = 8, kReaderMaxY = 184;
+constexpr int kMenuMinY = 8, kMenuMaxY = 376;
+constexpr int kStartX = 80, kStartY = 80;
+
+constexpr int kEsc = 27, kEnter = 13, kSpace = 32, kCtrlL = 12, kExtended = 0, kNoKey = '*';
+constexpr int kUp = 0x48, kDown = 0x50, kPgUp = 0x49, kPgDn = 0x51, kHome = 0x47, kEnd = 0x4F;
+
+constexpr uint8_t kRightAlone = 2;
+
+int FirstPosition() { return lastline < kViewLines ? lastline : kViewLines; }
+
+void ComputePercent() {
+  if (lastline > kViewLines && currentline == kViewLines)
+    percent = 0;
+  else if (lastline > 0)
+    percent = static_cast<int32_t>(currentline) * 100 / static_cast<int32_t>(lastline);
+  else
+    percent = 0;  // no article loaded: nothing to measure against
+}
+
+int MarkerRow() { return static_cast<int>(percent / 100 + 1); }
+
+void Redraw() {
+  HideMouse();
+  ComputePercent();
+  DrawPercent();
+  DrawText();
+  ShowMouse();
+}
+
+void LineUp() {
+  if (--currentline < FirstPosition()) {
+    currentline = FirstPosition();
+    return;
+  }
+  Redraw();
+}
+
+void LineDown() {
+  if (++currentline > lastline) {
+    currentline = lastline;
+    return;
+  }
+  Redraw();
+}
+
+void PageUp() {
+  currentline -= kPageStep;
+  if (currentline < kViewLines) currentline = kViewLines;
+  Redraw();
+}
+
+void PageDown() {
+  currentline += kPageStep;
+  if (currentline > lastline) currentline = lastline;
+  Redraw();
+}
+
+void Top() {
+  currentline = kViewLines;
+  Redraw();
+}
+
+void End() {
+  currentline = lastline;
+  Redraw();
+}
+
+// Title or author: lowercase letters in magenta, everything else in light magenta.
+void DrawName(const uint8_t (&name)[kNameWidth], int row) {
+  for (int i = 0; i < kNameWidth; ++i) {
+    const bool lower = name[i] >= 'a' && name[i] <= 'z';
+    dos::textcolor(lower ? dos::MAGENTA : dos::LIGHTMAGENTA);
+    dos::gotoxy(kNameCol + i, row);
+    dos::cprintf("%c", name[i]);
+  }
+}
+
+// Holding the button on the marker at the end: wait, doing nothing else, until the button
+// state changes or the pointer leaves the marker rows.
+void HoldOnMarker(int* mx, int* my, int* button) {
+  const int held = *button;
+  do {
+    // The driver only moves when the PC takes in host input; kbhit does that (idling
+    // while nothing happens) without taking a key.
+    dos::kbhit();
+    GetTextMouseStatus(mx, my, button);
+  } while (*button == held && (*my == 1 || *my == 2));
+}
+
+void MouseTargets(int* mx, int* my, int* button, int* done) {
+  if (*my == kBarRow) {
+    if (kUpTarget.has(*mx))
+      LineUp();
+    else if (kDownTarget.has(*mx))
+      LineDown();
+    else if (kEscTarget.has(*mx))
+      *done = 1;
+  }
+  if (*mx != kMarkerCol) return;
+  if (*my == kLineTargetRow) {
+    LineDown();
+  } else if (*my == kPageTargetRow) {
+    if (MarkerRow() == 1) {
+      HideMouse();
+      if (currentline < lastline) PageDown();
+      ShowMouse();
+      dos::delay(kMousePagePauseMs);
+    } else if (lastline > kViewLines) {
+      HoldOnMarker(mx, my, button);
+    }
+  }
+}
+
+void ExtendedKey(int scan) {
+  switch (scan) {
+    case kUp: LineUp(); break;
+    case kDown: LineDown(); break;
+    case kPgUp: if (currentline > kPageStep) PageUp(); break;
+    case kPgDn: if (currentline < lastline) PageDown(); break;
+    case kHome: if (currentline > kViewLines) Top(); break;
+    case kEnd: if (currentline < lastline) End(); break;
+    default: break;
+  }
+}
+
+void Keyboard(int* done) {
+  const int ch = dos::kbhit() ? dos::getch() : kNoKey;
+  switch (ch) {
+    case kEsc:
+    case kEnter:
+    case kSpace:
+    case kCtrlL: *done = 1; break;
+    case kExtended: ExtendedKey(dos::getch()); break;
+    default: break;
+  }
+}
+
+void Leave() {
+  HideMouse();
+  HighRes();
+  SetMouseMinMaxY(kMenuMinY, kMenuMaxY);
+  dos::clrscr();
+  DrawMainMenu();
+  ShowMouse();
+}
+
+}  // namespace
+
+void DrawText() {
+  dos::textcolor(kTextAttr);
+  dos::textbackground(dos::BLACK);
+  int first = currentline - (kViewLines - 1);
+  if (first < 1) first = 1;
+  const int last = currentline < kLines ? currentline : kLines;
+  // Each line starts one cell into its row, so its 80th character ends up in column 1 of
+  // the row below, where the next line's write starts one cell later.
+  uint8_t* cell = pc::machine().video.mutable_bytes() +
+                  2 * ((kTextRow - 1) * kLineWidth + 1);
+  for (int k = first; k <= last; ++k) {
+    const uint8_t* line = Buffer + (k - 1) * kLineWidth;
+    for (int c = 0; c < kLineWidth; ++c) {
+      *cell++ = line[c];
+      *cell++ = kTextAttr;
+    }
+  }
+}
+
+void DrawPercent() {
+  dos::textcolor(dos::BLACK);
+  dos::textbackground(dos::BLACK);
+  const int marker = MarkerRow();
+  for (int y = 1; y <= 2; ++y) {
+    dos::gotoxy(kMarkerCol, y);
+    dos::cprintf("%c", y == marker ? kFullBlock : ' ');
+  }
+  dos::textcolor(dos::LIGHTGRAY);
+  dos::textbackground(dos::BLACK);
+  dos::gotoxy(kFigureCol, 1);
+  dos::cprintf("%3d", static_cast<int>(percent));
+}
+
+void ShowArticle() {
+  HideMouse();
+  dos::textmode(dos::C80);
+  dos::clrscr();
+  NormalText();
+  ShowReader();
+  SetMouseMinMaxY(kReaderMinY, kReaderMaxY);
+  SetMousePosition(kStartX, kStartY);
+  ShowMouse();
+
+  article = ArticleNumber();
+  if (ReadInArticle() < 0) {
+    // The report stands on the main menu, whose toolbar row the reader's range would keep
+    // the pointer from reaching.
+    SetMouseMinMaxY(kMenuMinY, kMenuMaxY);
+    return;
+  }
+
+  currentline = FirstPosition();
+  ComputePercent();
+  HideMouse();
+  dos::textbackground(dos::BLACK);
+  DrawName(Title, kTitleRow);
+  DrawName(Author, kAuthorRow);
+  DrawPercent();
+  DrawText();
+  ShowMouse();
+
+  // No button and the pointer off every target until the first reading, which is all a
+  // run without a driver ever sees.
+  int mx = 0, my = 0, button = 0;
+  int done = 0;
+  for (;;) {
+    GetTextMouseStatus(&mx, &my, &button);
+    if (button != 0 && button != kRightAlone) MouseTargets(&mx, &my, &button, &done);
+    Keyboard(&done);
+    if (done || button == kRightAlone) break;
+  }
+  Leave();
+}
 
 }  // namespace mag
