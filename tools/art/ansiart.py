@@ -141,10 +141,20 @@ def draw_word(cv, col, row, word, colour_of, font=FONT5, gap=1, shadow=None):
 
 # --- Writing .ans ---
 
-def _sgr(cur, new):
-    """The shortest usual SGR string taking the driver from attribute cur to new."""
+def _full_sgr(a):
+    """The whole attribute spelled out from a reset, as the classic editors save colours."""
+    parts = ["0"] + (["1"] if a & 8 else []) + (["5"] if a & 0x80 else [])
+    parts += ["3%d" % _PC_TO_ANSI[a & 7], "4%d" % _PC_TO_ANSI[(a >> 4) & 7]]
+    return ESC + "[" + ";".join(parts) + "m"
+
+
+def _sgr(cur, new, full=False):
+    """The SGR string taking the driver from attribute cur to new: the shortest usual one, or
+    with full=True the complete attribute every time."""
     if cur == new:
         return ""
+    if full:
+        return _full_sgr(new)
     fg, bg, blink = new & 7, (new >> 4) & 7, bool(new & 0x80)
     bright = bool(new & 8)
     cur_bright, cur_blink = bool(cur & 8), bool(cur & 0x80)
@@ -168,7 +178,7 @@ def _is_blank(cell):
     return cell == BLANK
 
 
-def encode(cv, skip_runs=4, exact=True):
+def encode(cv, skip_runs=4, exact=True, full_sgr=False):
     """The canvas as an ANSI stream for a cleared 80x25 screen.
 
     Rows that reach column 80 rely on the driver's immediate wrap; shorter rows end in CR LF.
@@ -200,7 +210,7 @@ def encode(cv, skip_runs=4, exact=True):
                     if not exact and (cur >> 4) & 7 == 0 and not cur & 0x80:
                         out.append(" ")
                     else:
-                        out.append(_sgr(cur, 0x07) + " ")
+                        out.append(_sgr(cur, 0x07, full_sgr) + " ")
                         cur = 0x07
                 c = run
                 continue
@@ -208,12 +218,12 @@ def encode(cv, skip_runs=4, exact=True):
             if not exact and ch == " " and (a & 0xF0) == (cur & 0xF0):
                 out.append(" ")
             else:
-                out.append(_sgr(cur, a) + ch)
+                out.append(_sgr(cur, a, full_sgr) + ch)
                 cur = a
             c += 1
         if last < 79 and r < used - 1:
             if cur != 0x07 and (cur >> 4) & 7:
-                out.append(_sgr(cur, 0x07))
+                out.append(_sgr(cur, 0x07, full_sgr))
                 cur = 0x07
             out.append("\r\n")
     out.append(ESC + "[0m")
