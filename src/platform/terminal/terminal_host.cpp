@@ -1,16 +1,337 @@
 #include "platform/terminal/terminal_host.h"
 
-#include "platform/machine.h"
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
 
-// Placeholder: runs the program with no terminal attached. The terminal backend replaces this.
+#include <algorithm>
+#include <string>
+
+#include "platform/machine.h"
+#include "platform/terminal/final_screen.h"
+#include "platform/terminal/input_decoder.h"
+#include "platform/terminal/presenter.h"
+#include "platform/terminal/sequences.h"
+#include "platform/terminal/terminal_guard.h"
+#include "platform/terminal/tty.h"
+
 namespace pc {
+namespace {
+
+constexpr uint64_t kNever = UINT64_MAX;
+constexpr uint64_t kBellGapUs = 100'000;
+
+bool EnvIs(const char* name, const char* value) {
+  const char* v = getenv(name);
+  return v && strcmp(v, value) == 0;
+}
+
+// What the environment says about the terminal and the user's wishes.
+struct Settings {
+  TerminalModes modes;
+  bool truecolor = false;
+  uint64_t esc_timeout_us = 0;  // 0: the decoder's own default
+
+  static Settings FromEnvironment() {
+    Settings s;
+    // The Linux console (before 6.18) and GNU screen (altscreen off by default) ignore the
+    // alternate screen: the picture stays where it is drawn.
+    s.modes.alt_screen = !EnvIs("TERM", "linux") && getenv("STY") == nullptr;
+    s.modes.mouse = !EnvIs("DUSKHARBOR_MOUSE", "0") && !EnvIs("TERM", "dumb");
+    s.truecolor = EnvIs("COLORTERM", "truecolor") || EnvIs("COLORTERM", "24bit");
+    if (const char* ms = getenv("DUSKHARBOR_ESC_MS")) {
+      const long v = atol(ms);
+      if (v > 0 && v <= 2000) s.esc_timeout_us = static_cast<uint64_t>(v) * 1000;
+    }
+    return s;
+  }
+};
+
+// Thrown inside the host when the terminal went away; the run ends without further writes.
+[[noreturn]] void ThrowLost() { throw RunAborted("terminal lost", 0); }
+
+class TerminalHost final : public Host, private InputSink {
+ public:
+  TerminalHost(Tty& tty, const Settings& s) : tty_(tty), settings_(s) {
+    frame_.reserve(256 * 1024);
+    setup_ = SetupSequence(s.modes);
+    teardown_ = TeardownSequence(s.modes);
+    presenter_.set_truecolor(s.truecolor);
+    if (s.esc_timeout_us) decoder_.set_esc_timeout_us(s.esc_timeout_us);
+    if (pipe2(wake_, O_NONBLOCK | O_CLOEXEC) != 0) wake_[0] = wake_[1] = -1;
+  }
+  ~TerminalHost() override {
+    for (int fd : wake_)
+      if (fd >= 0) close(fd);
+  }
+
+  int wake_fd() const { return wake_[1]; }
+  bool lost() const { return lost_; }
+
+  uint64_t now_us() override {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1'000'000 + static_cast<uint64_t>(ts.tv_nsec) / 1000;
+  }
+
+  void present() override {
+    if (lost_) ThrowLost();
+    if (!released_ && !frame()) ThrowLost();
+  }
+
+  void wait_input(int64_t timeout_us, WaitKind) override {
+    if (lost_) ThrowLost();
+    const uint64_t start = now_us();
+    const uint64_t deadline = timeout_us < 0 ? kNever : start + static_cast<uint64_t>(timeout_us);
+    delivered_ = false;
+    for (;;) {
+      handle_events();
+      uint64_t now = now_us();
+      const uint64_t blink = released_ ? kNever : presenter_.next_blink_flip_us(now);
+      uint64_t wake = std::min({deadline, blink, decoder_.next_deadline_us()});
+      // A decoder deadline that does not move on must not turn this into a busy loop.
+      if (wake <= now && wake != deadline && wake != blink) wake = now + 1000;
+
+      pollfd fds[2] = {{tty_.in_fd(), POLLIN, 0}, {wake_[0], POLLIN, 0}};
+      const int ms = wake == kNever ? -1 : wake <= now ? 0 : static_cast<int>(std::min<uint64_t>((wake - now + 999) / 1000, 60'000));
+      const int r = poll(fds, wake_[0] >= 0 ? 2 : 1, ms);
+      if (r < 0 && errno != EINTR) lose();
+      if (r > 0) {
+        if (fds[0].revents & POLLIN)
+          read_input();
+        else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))
+          lose();
+      }
+      now = now_us();
+      decoder_.expire(now, *this);
+      act_on_input();
+      if (now >= blink && !released_ && !frame()) lose();
+      if (delivered_ || now >= deadline) return;
+    }
+  }
+
+  void beep() override {
+    const uint64_t now = now_us();
+    if (lost_ || released_ || (last_bell_us_ && now - last_bell_us_ < kBellGapUs)) return;
+    last_bell_us_ = now;
+    if (!tty_.write_all("\a", 1)) lost_ = true;
+  }
+
+  // Around a child program: never throws, so the loader always gets to wait for its child.
+  void release_terminal() override {
+    if (lost_ || released_) return;
+    if (!frame()) {
+      lost_ = true;
+      return;
+    }
+    leave(TCSADRAIN);
+    released_ = true;
+  }
+  void reclaim_terminal() override {
+    if (lost_ || !released_) return;
+    released_ = false;
+    enter();
+    if (!frame()) lost_ = true;
+  }
+
+  // Takes the terminal: raw modes, set-up sequences, size, a clean slate for the presenter.
+  void enter() {
+    guard::Arm(tty_.out_fd(), tty_.saved(), teardown_);
+    tty_.make_raw();
+    if (!tty_.write_all(setup_.data(), setup_.size())) lost_ = true;
+    int cols, rows;
+    tty_.size(cols, rows);
+    presenter_.set_size(cols, rows);
+    presenter_.invalidate();
+    decoder_.reset();
+    machine().mouse.host_release_all();
+  }
+
+  // Gives the terminal back as it was found.
+  void leave(int when) {
+    guard::Disarm();
+    if (!lost_ && !tty_.write_all(teardown_.data(), teardown_.size())) lost_ = true;
+    tty_.restore_modes(lost_ ? TCSANOW : when);
+  }
+
+  // The end of the run: the terminal back, and the last screen left visible in the shell.
+  void finish() {
+    if (lost_) {
+      guard::EmergencyRestore(false);
+      return;
+    }
+    if (released_) {
+      guard::Disarm();
+      return;
+    }
+    // Without the alternate screen the picture stays where it is: bring it up to date.
+    if (!settings_.modes.alt_screen) frame();
+    leave(TCSADRAIN);
+    if (lost_) return;
+    frame_.clear();
+    if (settings_.modes.alt_screen) {
+      AppendFinalScreen(machine(), presenter_.cols(), frame_);
+    } else {
+      // Below the drawn area, where the shell prompt belongs.
+      const int rows = std::min(machine().video.rows(), presenter_.rows());
+      frame_ += "\x1b[";
+      frame_ += std::to_string(rows);
+      frame_ += ";1H\r\n";
+    }
+    frame_ += "\x1b[0m";
+    tty_.write_all(frame_.data(), frame_.size());
+  }
+
+ private:
+  void on_input(const InputEvent& e) override {
+    Machine& m = machine();
+    switch (e.kind) {
+      case InputEvent::kKey: m.keyboard.push(e.key); break;
+      case InputEvent::kMouse:
+        if (m.mouse.installed()) m.mouse.host_report(e.col, e.row, e.buttons);
+        break;
+      case InputEvent::kInterrupt: interrupted_ = true; break;
+      case InputEvent::kSuspend: suspend_ = true; break;
+    }
+    delivered_ = true;
+  }
+
+  [[noreturn]] void lose() {
+    lost_ = true;
+    ThrowLost();
+  }
+
+  void read_input() {
+    uint8_t buf[4096];
+    const ssize_t n = read(tty_.in_fd(), buf, sizeof buf);
+    if (n > 0) {
+      decoder_.feed(buf, static_cast<size_t>(n), now_us(), *this);
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      // Readable yet nothing to read: hung up (EIO, ENXIO, or end of file).
+      lose();
+    }
+  }
+
+  // Keys that act on the run itself rather than reaching the PC.
+  void act_on_input() {
+    if (interrupted_) {
+      interrupted_ = false;
+      // Ctrl+C ends the run at once, as Ctrl+Break did; the program's status is always 0.
+      throw RunAborted("interrupted", 0);
+    }
+    if (suspend_) {
+      suspend_ = false;
+      suspend();
+    }
+  }
+
+  void handle_events() {
+    if (wake_[0] >= 0) {
+      char drain[64];
+      while (read(wake_[0], drain, sizeof drain) > 0) {
+      }
+    }
+    const unsigned ev = guard::TakeEvents();
+    if (released_) {
+      // A child program has the terminal; reclaiming it re-reads everything anyway.
+      return;
+    }
+    if (ev & guard::kSuspend) {
+      suspend();
+    } else if (ev & guard::kContinue) {
+      // Stopped from outside (SIGSTOP): the terminal may have been changed meanwhile.
+      wait_until_foreground();
+      enter();
+      if (!frame()) lose();
+    } else if (ev & guard::kResize) {
+      int cols, rows;
+      tty_.size(cols, rows);
+      presenter_.set_size(cols, rows);
+      presenter_.invalidate();  // terminals differ in what a resize does to their contents
+      if (!frame()) lose();
+    }
+  }
+
+  void suspend() {
+    leave(TCSADRAIN);
+    if (lost_) ThrowLost();
+    guard::StopSelf();
+    guard::TakeEvents();  // the SIGCONT that woke us is handled right here
+    wait_until_foreground();
+    enter();
+    if (!frame()) lose();
+  }
+
+  // Resumed in the background (bg): touching the terminal would stop us again.
+  void wait_until_foreground() {
+    while (tcgetpgrp(tty_.in_fd()) != getpgrp() && wake_[0] >= 0) {
+      pollfd p{wake_[0], POLLIN, 0};
+      poll(&p, 1, 1000);
+      char drain[64];
+      while (read(wake_[0], drain, sizeof drain) > 0) {
+      }
+      guard::TakeEvents();
+    }
+  }
+
+  // Renders and writes one frame; false when the terminal is gone.
+  bool frame() {
+    if (lost_) return false;
+    presenter_.render(machine(), now_us(), frame_);
+    if (frame_.empty()) return true;
+    if (!tty_.write_all(frame_.data(), frame_.size())) lost_ = true;
+    return !lost_;
+  }
+
+  Tty& tty_;
+  Settings settings_;
+  Presenter presenter_;
+  InputDecoder decoder_;
+  std::string frame_;
+  std::string setup_, teardown_;
+  int wake_[2] = {-1, -1};
+  bool lost_ = false;
+  bool released_ = false;
+  bool delivered_ = false;
+  bool interrupted_ = false;
+  bool suspend_ = false;
+  uint64_t last_bell_us_ = 0;
+};
+
+}  // namespace
 
 int RunOnTerminal(int (*program)()) {
-  try {
-    return program();
-  } catch (const RunAborted& e) {
-    return e.status;
+  static Tty tty;
+  if (!tty.open()) {
+    fprintf(stderr, "duskharbor: no terminal to run on (standard input and output are not "
+                    "terminals, and /dev/tty cannot be opened)\n");
+    return 1;
   }
+  const Settings settings = Settings::FromEnvironment();
+  // Static: the PC keeps pointing at its host after the run.
+  static TerminalHost host(tty, settings);
+
+  Machine& m = machine();
+  m.attach(&host);
+  m.power_on();
+  m.mouse.set_installed(settings.modes.mouse);
+
+  guard::Install(host.wake_fd());
+  host.enter();
+  int status = 0;
+  try {
+    status = program();
+  } catch (const RunAborted& e) {
+    status = e.status;
+  }
+  host.finish();
+  guard::Uninstall();
+  return status;
 }
 
 }  // namespace pc

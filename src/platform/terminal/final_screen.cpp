@@ -1,0 +1,48 @@
+#include "platform/terminal/final_screen.h"
+
+#include <algorithm>
+
+#include "platform/cp437.h"
+#include "platform/machine.h"
+#include "platform/terminal/sgr.h"
+
+namespace pc {
+namespace {
+
+// A cell that looks like nothing on a black terminal: a blank glyph on black.
+bool Empty(uint8_t ch, uint8_t attr) {
+  return (ch == 0x00 || ch == 0x20 || ch == 0xFF) && (attr & 0x70) == 0;
+}
+
+}  // namespace
+
+void AppendFinalScreen(const Machine& m, int term_cols, std::string& out) {
+  const VideoMemory& v = m.video;
+  const int width = std::min(kColumns, std::max(term_cols, 1));
+  int last_row = m.cursor().row;
+  for (int row = v.rows() - 1; row > last_row; --row) {
+    bool blank = true;
+    for (int col = 0; col < kColumns && blank; ++col) blank = Empty(v.ch(col, row), v.attr(col, row));
+    if (!blank) last_row = row;
+  }
+  last_row = std::min(last_row, v.rows() - 1);
+
+  for (int row = 0; row <= last_row; ++row) {
+    int end = width;
+    while (end > 0 && Empty(v.ch(end - 1, row), v.attr(end - 1, row))) --end;
+    Pen pen;  // SGR 0 ended the previous line
+    for (int col = 0; col < end; ++col) {
+      const uint8_t attr = v.attr(col, row);
+      const Pen cell{static_cast<uint8_t>(attr & 0x0F), static_cast<uint8_t>((attr >> 4) & 7)};
+      AppendSgr(out, pen, cell, false);
+      pen = cell;
+      char utf8[4];
+      out.append(utf8, Cp437ToUtf8(v.ch(col, row), utf8));
+    }
+    // Reset before the line break: a scrolling newline would fill the new line with the
+    // current background.
+    out += "\x1b[0m\r\n";
+  }
+}
+
+}  // namespace pc

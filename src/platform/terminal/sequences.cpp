@@ -1,0 +1,22 @@
+#include "platform/terminal/sequences.h"
+
+namespace pc {
+
+std::string SetupSequence(const TerminalModes& m) {
+  std::string s;
+  if (m.alt_screen) s += "\x1b[?1049h";
+  s += "\x1b[?25l\x1b[?7l";
+  if (m.mouse) s += "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+  s += "\x1b[3 q";
+  return s;
+}
+
+std::string TeardownSequence(const TerminalModes& m) {
+  std::string s = "\x18\x1b[?2026l";
+  s += "\x1b[?1006l\x1b[?1015l\x1b[?1005l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?9l";
+  s += "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h";
+  if (m.alt_screen) s += "\x1b[?1049l";
+  return s;
+}
+
+}  // namespace pc

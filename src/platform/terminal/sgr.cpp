@@ -1,0 +1,76 @@
+#include "platform/terminal/sgr.h"
+
+namespace pc {
+namespace {
+
+// DOS colour -> ANSI palette index (the orders differ: DOS 1 is blue, ANSI 1 red).
+constexpr uint8_t kAnsiIndex[16] = {0, 4, 2, 6, 1, 5, 3, 7, 0, 4, 2, 6, 1, 5, 3, 7};
+
+constexpr uint32_t kVgaRgb[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+bool Bright(uint8_t fg) { return fg >= 8; }
+
+void AppendParam(std::string& out, bool& first, unsigned v) {
+  if (!first) out += ';';
+  first = false;
+  AppendDecimal(out, v);
+}
+
+void AppendRgb(std::string& out, bool& first, unsigned kind, uint8_t colour) {
+  const uint32_t rgb = kVgaRgb[colour];
+  AppendParam(out, first, kind);
+  AppendParam(out, first, 2);
+  AppendParam(out, first, rgb >> 16);
+  AppendParam(out, first, (rgb >> 8) & 0xFF);
+  AppendParam(out, first, rgb & 0xFF);
+}
+
+void AppendFg(std::string& out, bool& first, uint8_t fg, bool truecolor) {
+  if (truecolor)
+    AppendRgb(out, first, 38, fg);
+  else
+    AppendParam(out, first, (Bright(fg) ? 90u : 30u) + kAnsiIndex[fg]);
+}
+
+void AppendBg(std::string& out, bool& first, uint8_t bg, bool truecolor) {
+  if (truecolor)
+    AppendRgb(out, first, 48, bg);
+  else
+    AppendParam(out, first, 40u + kAnsiIndex[bg & 7]);
+}
+
+}  // namespace
+
+void AppendDecimal(std::string& out, unsigned v) {
+  char digits[10];
+  int n = 0;
+  do digits[n++] = static_cast<char>('0' + v % 10);
+  while ((v /= 10) != 0);
+  while (n) out += digits[--n];
+}
+
+void AppendSgr(std::string& out, Pen from, Pen to, bool truecolor) {
+  if (from == to) return;
+  out += "\x1b[";
+  bool first = true;
+  const bool fg_changes = !from.known() || from.fg != to.fg;
+  const bool bg_changes = !from.known() || from.bg != to.bg;
+  // Leaving a bright foreground: 22 alone is cheaper than a restart unless the background
+  // has to be sent too.
+  const bool unbold = !truecolor && from.known() && Bright(from.fg) && !Bright(to.fg);
+  if (!from.known() || (unbold && bg_changes)) {
+    AppendParam(out, first, 0);
+    AppendFg(out, first, to.fg, truecolor);
+    AppendBg(out, first, to.bg, truecolor);
+  } else {
+    if (unbold) AppendParam(out, first, 22);
+    if (fg_changes) AppendFg(out, first, to.fg, truecolor);
+    if (bg_changes) AppendBg(out, first, to.bg, truecolor);
+  }
+  out += 'm';
+}
+
+}  // namespace pc

@@ -1,0 +1,75 @@
+#include "platform/terminal/tty.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace pc {
+
+Tty::~Tty() {
+  if (opened_) close(in_);
+}
+
+bool Tty::open() {
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    in_ = STDIN_FILENO;
+    out_ = STDOUT_FILENO;
+  } else {
+    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    in_ = out_ = fd;
+    opened_ = true;
+  }
+  return tcgetattr(in_, &saved_) == 0;
+}
+
+void Tty::make_raw() {
+  termios raw = saved_;
+  cfmakeraw(&raw);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(in_, TCSANOW, &raw);
+}
+
+void Tty::restore_modes(int when) { tcsetattr(in_, when, &saved_); }
+
+void Tty::size(int& cols, int& rows) const {
+  winsize ws{};
+  cols = rows = 0;
+  if (ioctl(out_, TIOCGWINSZ, &ws) == 0) {
+    cols = ws.ws_col;
+    rows = ws.ws_row;
+  }
+  auto env = [](const char* name, int fallback) {
+    const char* v = getenv(name);
+    const int n = v ? atoi(v) : 0;
+    return n > 0 ? n : fallback;
+  };
+  if (cols <= 0) cols = env("COLUMNS", 80);
+  if (rows <= 0) rows = env("LINES", 25);
+}
+
+bool Tty::write_all(const char* data, size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(out_, data, n);
+    if (w > 0) {
+      data += w;
+      n -= static_cast<size_t>(w);
+    } else if (w < 0 && errno == EINTR) {
+      continue;
+    } else if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // Someone sharing the terminal made it non-blocking: wait until it takes more.
+      pollfd p{out_, POLLOUT, 0};
+      if (poll(&p, 1, 1000) < 0 && errno != EINTR) return false;
+      if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) return false;
+    } else {
+      return false;  // EIO, ENXIO, EPIPE, EBADF: the terminal is gone
+    }
+  }
+  return true;
+}
+
+}  // namespace pc

@@ -1,0 +1,42 @@
+// The terminal device: which descriptors, its saved and raw modes, its size, and writing to it.
+#pragma once
+#include <termios.h>
+
+#include <cstddef>
+
+namespace pc {
+
+class Tty {
+ public:
+  Tty() = default;
+  ~Tty();
+  Tty(const Tty&) = delete;
+  Tty& operator=(const Tty&) = delete;
+
+  // Standard input and output when both are terminals, else /dev/tty. Saves the terminal's
+  // modes. False when there is no terminal.
+  bool open();
+
+  int in_fd() const { return in_; }
+  int out_fd() const { return out_; }
+  const termios& saved() const { return saved_; }
+
+  // The saved modes with cfmakeraw's changes (ISIG off too: Ctrl+C and Ctrl+Z arrive as
+  // bytes), VMIN 1, VTIME 0, applied at once so keys typed ahead are kept.
+  void make_raw();
+  // The saved modes back; TCSADRAIN lets queued output reach the terminal first.
+  void restore_modes(int when);
+
+  // Columns and rows; falls back to COLUMNS/LINES, then 80x25.
+  void size(int& cols, int& rows) const;
+
+  // Writes everything (partial writes and EINTR retried). False when the terminal is gone.
+  bool write_all(const char* data, size_t n);
+
+ private:
+  int in_ = -1, out_ = -1;
+  bool opened_ = false;  // /dev/tty was opened here and must be closed
+  termios saved_{};
+};
+
+}  // namespace pc

@@ -1,0 +1,107 @@
+// Runs a program (the built duskharbor by default) in a pseudo-terminal of a given size, reads
+// its output through a real terminal emulator (VtScreen), and sends it keys and signals.
+// Every wait has a deadline and watches the output; nothing sleeps blindly.
+#pragma once
+#include <sys/types.h>
+#include <termios.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vterm_screen.h"
+
+namespace e2e {
+
+// The built magazine program and the laid-out bundled issue directory of this build.
+const char* ProgramPath();
+const char* IssueDir();
+
+struct ExitStatus {
+  bool exited = false;  // ended by exit(): code is valid
+  int code = -1;
+  int signal = 0;       // ended by this signal
+};
+
+class PtyRun {
+ public:
+  struct Options {
+    int cols = 80, rows = 25;
+    std::string program;            // empty: ProgramPath()
+    std::vector<std::string> args;  // argv[1...]
+    std::string dir;                // working directory; empty: the test's current one
+    // Extra "NAME=value" entries, applied after the defaults TERM=xterm-256color and
+    // LANG=C.UTF-8 (COLORTERM, STY, TMUX, DUSKHARBOR_* are removed unless given here).
+    // "NAME" alone removes a variable.
+    std::vector<std::string> env;
+  };
+
+  explicit PtyRun(const Options& opts);
+  PtyRun() : PtyRun(Options{}) {}
+  // Kills the program (SIGKILL) if it still runs.
+  ~PtyRun();
+  PtyRun(const PtyRun&) = delete;
+  PtyRun& operator=(const PtyRun&) = delete;
+
+  VtScreen& screen() { return screen_; }
+  pid_t pid() const { return pid_; }
+
+  // Bytes as a terminal sends them: "y", "\r", "\x1b" (Esc), "\x1b[A" (Up), "\x03" (Ctrl+C).
+  void send(std::string_view bytes);
+  // Named keys: Esc, Enter, Up, Down, Left, Right, Home, End, PgUp, PgDn, F1..F12.
+  void send_key(std::string_view name);
+  // SGR mouse report at 0-based cell (col, row): button 0 left, 1 middle, 2 right,
+  // 35 for a move with no button; press or release.
+  void send_mouse(int col, int row, int button, bool press);
+
+  // Read output until pred() holds or timeout_ms passes; true when it held.
+  bool wait_until(const std::function<bool()>& pred, int timeout_ms = 5000);
+  // Until utf8 appears anywhere on the screen.
+  bool wait_text(std::string_view utf8, int timeout_ms = 5000);
+  // Read output for exactly ms milliseconds (to show that something does NOT happen).
+  void pump(int ms);
+
+  void signal(int sig);
+  // Sets the pty size; the kernel sends SIGWINCH. The emulator is resized too.
+  void resize(int cols, int rows);
+  // Hangs up the terminal, as closing a terminal window does. The screen stays readable.
+  void close_master();
+
+  // Until the program has ended (its output read to the end); true when it did in time.
+  bool wait_exit(int timeout_ms = 5000);
+  bool running() const { return !reaped_; }
+  ExitStatus status() const { return status_; }
+
+  // The pty's terminal modes now (only while the master is open).
+  termios modes() const;
+  // The modes the terminal had before the program started.
+  const termios& initial_modes() const { return initial_; }
+
+  // After the program ended: main screen, mouse reporting off, cursor visible, autowrap on
+  // (probed last), and the terminal modes as before the start. Empty when all hold, else
+  // what is wrong.
+  std::string restore_problems();
+
+  // All output bytes so far, for checks on the bytes themselves.
+  const std::string& output() const { return output_; }
+  // When a check failed: the screen text plus cursor and modes, for the failure message.
+  std::string dump() const;
+
+ private:
+  // One round of reading: waits up to ms for output; false when the output ended.
+  bool read_some(int ms);
+  void reap(bool block);
+
+  VtScreen screen_;
+  int master_ = -1;
+  pid_t pid_ = -1;
+  bool eof_ = false;
+  bool reaped_ = false;
+  ExitStatus status_;
+  termios initial_{};
+  std::string output_;
+  std::string held_;  // output of a frame not yet complete
+};
+
+}  // namespace e2e

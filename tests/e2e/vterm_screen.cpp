@@ -1,0 +1,169 @@
+#include "vterm_screen.h"
+
+#include <vterm.h>
+
+#include <cstring>
+
+namespace e2e {
+namespace {
+
+constexpr int kDosToAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+void AppendUtf8(char32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+void ReadColor(const VTermColor& c, bool is_fg, int& index, uint32_t& rgb) {
+  if (is_fg ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) {
+    index = Cell::kDefault;
+  } else if (VTERM_COLOR_IS_INDEXED(&c)) {
+    index = c.indexed.idx;
+  } else {
+    index = Cell::kRgb;
+    rgb = (uint32_t{c.rgb.red} << 16) | (uint32_t{c.rgb.green} << 8) | c.rgb.blue;
+  }
+}
+
+}  // namespace
+
+int AnsiIndexOfDos(int dos) { return dos >= 0 && dos < 16 ? kDosToAnsi[dos] : -1; }
+int DosOfAnsiIndex(int ansi) {
+  for (int d = 0; d < 16; ++d)
+    if (kDosToAnsi[d] == ansi) return d;
+  return -1;
+}
+int DosFg(const Cell& c) { return DosOfAnsiIndex(c.fg); }
+int DosBg(const Cell& c) { return DosOfAnsiIndex(c.bg); }
+
+VtScreen::VtScreen(int cols, int rows) : cols_(cols), rows_(rows) {
+  vt_ = vterm_new(rows, cols);
+  vterm_set_utf8(vt_, 1);
+  screen_ = vterm_obtain_screen(vt_);
+  vterm_screen_enable_altscreen(screen_, 1);
+  static const VTermScreenCallbacks callbacks = [] {
+    VTermScreenCallbacks cb{};
+    cb.settermprop = [](VTermProp prop, VTermValue* val, void* user) {
+      return VtScreen::on_settermprop(prop, val, user);
+    };
+    cb.bell = &VtScreen::on_bell;
+    return cb;
+  }();
+  vterm_screen_set_callbacks(screen_, &callbacks, this);
+  vterm_screen_reset(screen_, 1);
+}
+
+VtScreen::~VtScreen() { vterm_free(vt_); }
+
+int VtScreen::on_settermprop(int prop, void* v, void* user) {
+  auto* self = static_cast<VtScreen*>(user);
+  auto* val = static_cast<VTermValue*>(v);
+  switch (prop) {
+    case VTERM_PROP_CURSORVISIBLE: self->cursor_visible_ = val->boolean; break;
+    case VTERM_PROP_ALTSCREEN: self->alt_screen_ = val->boolean; break;
+    case VTERM_PROP_MOUSE: self->mouse_ = static_cast<MouseMode>(val->number); break;
+    case VTERM_PROP_TITLE: self->title_ = val->string ? val->string : ""; break;
+    default: break;
+  }
+  return 1;
+}
+
+int VtScreen::on_bell(void* user) {
+  ++static_cast<VtScreen*>(user)->bells_;
+  return 1;
+}
+
+void VtScreen::feed(std::string_view bytes) {
+  if (!bytes.empty()) vterm_input_write(vt_, bytes.data(), bytes.size());
+}
+
+std::string VtScreen::take_replies() {
+  std::string out;
+  char buf[256];
+  for (size_t n; (n = vterm_output_read(vt_, buf, sizeof buf)) > 0;) out.append(buf, n);
+  return out;
+}
+
+void VtScreen::resize(int cols, int rows) {
+  cols_ = cols;
+  rows_ = rows;
+  vterm_set_size(vt_, rows, cols);
+}
+
+Cell VtScreen::cell(int col, int row) const {
+  Cell out;
+  if (col < 0 || col >= cols_ || row < 0 || row >= rows_) return out;
+  VTermScreenCell c;
+  std::memset(&c, 0, sizeof c);
+  vterm_screen_get_cell(screen_, VTermPos{row, col}, &c);
+  out.ch = c.chars[0];
+  out.blink = c.attrs.blink;
+  out.bold = c.attrs.bold;
+  out.reverse = c.attrs.reverse;
+  ReadColor(c.fg, true, out.fg, out.fg_rgb);
+  ReadColor(c.bg, false, out.bg, out.bg_rgb);
+  return out;
+}
+
+std::string VtScreen::row_text(int row) const {
+  std::string out;
+  size_t keep = 0;
+  for (int col = 0; col < cols_; ++col) {
+    const char32_t ch = cell(col, row).ch;
+    AppendUtf8(ch ? ch : U' ', out);
+    if (ch && ch != U' ') keep = out.size();
+  }
+  out.resize(keep);
+  return out;
+}
+
+std::string VtScreen::text() const {
+  std::string out;
+  for (int row = 0; row < rows_; ++row) {
+    if (row) out += '\n';
+    out += row_text(row);
+  }
+  return out;
+}
+
+bool VtScreen::contains(std::string_view utf8) const { return find_row(utf8) >= 0; }
+
+int VtScreen::find_row(std::string_view utf8) const {
+  for (int row = 0; row < rows_; ++row)
+    if (row_text(row).find(utf8) != std::string::npos) return row;
+  return -1;
+}
+
+int VtScreen::cursor_col() const {
+  VTermPos pos;
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return pos.col;
+}
+
+int VtScreen::cursor_row() const {
+  VTermPos pos;
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return pos.row;
+}
+
+bool VtScreen::probe_autowrap() {
+  // Save the cursor, write "<>" from the last column of the top row, restore.
+  const std::string probe = "\x1b" "7\x1b[1;" + std::to_string(cols_) + "H<>\x1b" "8";
+  feed(probe);
+  return cell(0, 1).ch == U'>';
+}
+
+}  // namespace e2e
