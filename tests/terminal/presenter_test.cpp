@@ -1,0 +1,247 @@
+// What the presenter sends, read back through a real terminal emulator.
+#include "platform/terminal/presenter.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/machine.h"
+#include "platform/terminal/final_screen.h"
+#include "platform/terminal/sgr.h"
+#include "support/headless_fixture.h"
+#include "vterm_screen.h"
+
+namespace {
+
+using pc::kBlinkPhaseUs;
+
+class PresenterTest : public test::HeadlessTest {
+ protected:
+  // One frame at now_us, fed to the emulator; returns the bytes.
+  std::string frame(uint64_t now_us = 0) {
+    presenter_.render(pc(), now_us, out_);
+    vt_.feed(out_);
+    return out_;
+  }
+  void resize(int cols, int rows) {
+    presenter_.set_size(cols, rows);
+    vt_.resize(cols, rows);
+  }
+  void put(int col, int row, uint8_t ch, uint8_t attr) { pc().video.put(col, row, ch, attr); }
+  e2e::Cell cell(int col, int row) const { return vt_.cell(col, row); }
+
+  pc::Presenter presenter_;
+  e2e::VtScreen vt_{80, 25};
+  std::string out_;
+};
+
+TEST_F(PresenterTest, FirstFrameShowsEveryColourExplicitly) {
+  // Every foreground on every background, glyph 'A', blink off.
+  for (int a = 0; a < 128; ++a) put(a % 80, a / 80, 'A', static_cast<uint8_t>(a));
+  frame();
+  for (int a = 0; a < 128; ++a) {
+    const e2e::Cell c = cell(a % 80, a / 80);
+    ASSERT_EQ(c.ch, U'A') << a;
+    EXPECT_EQ(e2e::DosFg(c), a & 15) << "attr " << a;
+    EXPECT_EQ(e2e::DosBg(c), a >> 4) << "attr " << a;
+  }
+  // Blank cells are painted too, black, never in the terminal's default colours.
+  EXPECT_EQ(e2e::DosBg(cell(79, 24)), 0);
+  EXPECT_EQ(e2e::DosFg(cell(79, 24)), 7);
+}
+
+TEST_F(PresenterTest, UnchangedScreenSendsNothingAndOneCellSendsAFewBytes) {
+  put(5, 3, 'x', 0x1F);
+  pc().set_cursor_visible(false);
+  frame();
+  EXPECT_EQ(frame(), "");
+
+  put(40, 12, 'Q', 0x4E);
+  const std::string bytes = frame();
+  EXPECT_EQ(cell(40, 12).ch, U'Q');
+  EXPECT_EQ(e2e::DosFg(cell(40, 12)), 14);
+  EXPECT_EQ(e2e::DosBg(cell(40, 12)), 4);
+  // Brackets (16), a move (7), colours (8), the glyph.
+  EXPECT_LE(bytes.size(), 35u) << bytes;
+  EXPECT_EQ(bytes.find("\x1b[?2026h"), 0u);
+  EXPECT_EQ(bytes.rfind("\x1b[?2026l"), bytes.size() - 8);
+}
+
+TEST_F(PresenterTest, NearbyChangesOnARowGoOutAsOneRun) {
+  pc().set_cursor_visible(false);
+  frame();
+  put(10, 5, 'a', 0x07);
+  put(12, 5, 'b', 0x07);  // one unchanged blank between: cheaper to send again than to jump
+  const std::string bytes = frame();
+  EXPECT_NE(bytes.find("a b"), std::string::npos) << bytes;
+  EXPECT_EQ(vt_.row_text(5), "          a b");
+}
+
+struct SgrCase {
+  pc::Pen from, to;
+  const char* bytes;
+};
+
+TEST(SgrTest, SendsOnlyWhatChangesAndLeavesBrightWith22) {
+  const pc::Pen unknown;
+  const SgrCase cases[] = {
+      {unknown, {7, 0}, "\x1b[0;37;40m"},
+      {{7, 0}, {7, 0}, ""},
+      {{7, 0}, {14, 0}, "\x1b[93m"},
+      {{7, 0}, {7, 4}, "\x1b[41m"},
+      {{15, 1}, {7, 1}, "\x1b[22;37m"},   // bright to normal: bold off as well
+      {{15, 1}, {7, 0}, "\x1b[0;37;40m"},  // ... a restart is shorter with both changing
+      {{8, 0}, {9, 0}, "\x1b[94m"},
+      {{1, 0}, {4, 6}, "\x1b[31;43m"},
+  };
+  for (const SgrCase& c : cases) {
+    std::string out;
+    pc::AppendSgr(out, c.from, c.to, false);
+    EXPECT_EQ(out, c.bytes) << int(c.from.fg) << "," << int(c.from.bg) << " -> " << int(c.to.fg)
+                            << "," << int(c.to.bg);
+  }
+  std::string rgb;
+  pc::AppendSgr(rgb, {7, 0}, {6, 0}, true);
+  EXPECT_EQ(rgb, "\x1b[38;2;170;85;0m");
+}
+
+TEST_F(PresenterTest, BrightToNormalOnTheWireDropsBold) {
+  put(0, 0, 'B', 0x0F);
+  put(1, 0, 'n', 0x07);
+  const std::string bytes = frame();
+  EXPECT_NE(bytes.find("B\x1b[22;37mn"), std::string::npos) << bytes;
+}
+
+TEST_F(PresenterTest, BlinkingCellsLoseTheirGlyphEveryOtherPhase) {
+  pc().set_cursor_visible(false);
+  put(0, 0, 'E', 0x8C);  // blinking light red on black
+  put(1, 0, 'R', 0x0C);  // steady
+  EXPECT_EQ(presenter_.next_blink_flip_us(0), UINT64_MAX) << "nothing drawn yet";
+  frame(0);
+  EXPECT_EQ(e2e::DosFg(cell(0, 0)), 12);
+  EXPECT_EQ(presenter_.next_blink_flip_us(10), kBlinkPhaseUs);
+
+  const std::string off = frame(kBlinkPhaseUs);
+  EXPECT_EQ(e2e::DosFg(cell(0, 0)), 0) << "glyph drawn in its background colour";
+  EXPECT_EQ(e2e::DosBg(cell(0, 0)), 0);
+  EXPECT_EQ(e2e::DosFg(cell(1, 0)), 12);
+  EXPECT_LE(off.size(), 30u) << "only the blinking cell goes out";
+  EXPECT_EQ(frame(kBlinkPhaseUs + 1000), "") << "same phase, nothing to send";
+
+  frame(2 * kBlinkPhaseUs);
+  EXPECT_EQ(e2e::DosFg(cell(0, 0)), 12);
+
+  // Once no blinking glyph is visible, no timer.
+  put(0, 0, ' ', 0x8C);
+  frame(2 * kBlinkPhaseUs);
+  EXPECT_EQ(presenter_.next_blink_flip_us(2 * kBlinkPhaseUs), UINT64_MAX);
+}
+
+TEST_F(PresenterTest, MousePointerInvertsTheCellUnderIt) {
+  pc::Regs r;
+  r.ax = 0;  // reset
+  pc().mouse.interrupt(r);
+  r.ax = 1;  // show
+  pc().mouse.interrupt(r);
+  pc().mouse.host_report(10, 5, 0);
+  put(10, 5, 'P', 0x9E);  // blinking yellow on blue
+  put(11, 5, 'Q', 0x1E);
+  frame();
+  // Screen mask 77FFh, cursor mask 7700h: (attr & 0x77) ^ 0x77, blink and intensity gone.
+  EXPECT_EQ(cell(10, 5).ch, U'P');
+  EXPECT_EQ(e2e::DosFg(cell(10, 5)), 1);
+  EXPECT_EQ(e2e::DosBg(cell(10, 5)), 6);
+  EXPECT_EQ(pc().video.attr(10, 5), 0x9E) << "never written into video memory";
+
+  pc().mouse.host_report(11, 5, 0);
+  frame();
+  EXPECT_EQ(e2e::DosFg(cell(10, 5)), 14);
+  EXPECT_EQ(e2e::DosFg(cell(11, 5)), 1);
+  EXPECT_EQ(e2e::DosBg(cell(11, 5)), 6);
+
+  r.ax = 2;  // hide
+  pc().mouse.interrupt(r);
+  frame();
+  EXPECT_EQ(e2e::DosFg(cell(11, 5)), 14);
+  EXPECT_EQ(e2e::DosBg(cell(11, 5)), 1);
+}
+
+TEST_F(PresenterTest, Cp437GlyphsArriveAsTheirUnicodeCharacters) {
+  const std::pair<uint8_t, char32_t> glyphs[] = {
+      {0xFE, U'■'}, {0xDB, U'█'}, {0xB0, U'░'}, {0xC9, U'╔'}, {0x01, U'☺'},
+      {0x7F, U'⌂'}, {0x82, U'é'}, {0xE1, U'ß'}, {0x00, U' '}, {0xFF, U' '}};
+  int col = 0;
+  for (auto [byte, cp] : glyphs) put(col++, 0, byte, 0x07);
+  frame();
+  col = 0;
+  for (auto [byte, cp] : glyphs) EXPECT_EQ(cell(col++, 0).ch, cp) << std::hex << int(byte);
+}
+
+TEST_F(PresenterTest, CursorFollowsThePcCursor) {
+  pc().set_cursor(20, 7);
+  frame();
+  EXPECT_EQ(vt_.cursor_col(), 20);
+  EXPECT_EQ(vt_.cursor_row(), 7);
+  EXPECT_TRUE(vt_.cursor_visible());
+
+  pc().set_cursor(21, 7);
+  EXPECT_LE(frame().size(), 16u + 3u) << "one step right";
+  EXPECT_EQ(vt_.cursor_col(), 21);
+
+  pc().set_cursor_visible(false);
+  frame();
+  EXPECT_FALSE(vt_.cursor_visible());
+}
+
+TEST_F(PresenterTest, SmallTerminalGetsANoticeAndGrowingBackRepaints) {
+  put(0, 0, 'Z', 0x07);
+  resize(60, 20);
+  frame();
+  EXPECT_EQ(vt_.row_text(0) + vt_.row_text(1),
+            "DUSKHARBOR needs a terminal of at least 80x25 (this one is 60x20)");
+  EXPECT_EQ(frame(), "") << "the notice is sent once";
+
+  resize(90, 30);
+  frame();
+  EXPECT_EQ(vt_.row_text(0), "Z");
+  EXPECT_EQ(e2e::DosBg(cell(85, 28)), 0) << "margins black";
+}
+
+TEST_F(PresenterTest, TallModeShowsWhatFitsTheTerminal) {
+  pc().set_mode(pc::kModeC4350);
+  put(0, 29, 'T', 0x07);
+  put(0, 30, 'U', 0x07);
+  resize(80, 30);
+  frame();
+  EXPECT_EQ(vt_.row_text(29), "T");
+}
+
+TEST_F(PresenterTest, TrueColourUsesTheVgaPalette) {
+  presenter_.set_truecolor(true);
+  put(0, 0, 'b', 0x16);  // brown on blue
+  frame();
+  EXPECT_EQ(cell(0, 0).fg, e2e::Cell::kRgb);
+  EXPECT_EQ(cell(0, 0).fg_rgb, 0xAA5500u);
+  EXPECT_EQ(cell(0, 0).bg_rgb, 0x0000AAu);
+}
+
+TEST_F(PresenterTest, FinalScreenKeepsRowsDownToTheCursorInExplicitColours) {
+  put(0, 0, 'H', 0x07);
+  put(1, 0, 'i', 0x8C);         // blinking: printed steady
+  put(70, 2, ' ', 0x10);        // a blank on blue is kept
+  pc().set_cursor(0, 4);        // two empty rows above the cursor still count
+  std::string out;
+  pc::AppendFinalScreen(pc(), 80, out);
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 5);
+  e2e::VtScreen shell(80, 25);
+  shell.feed(out);
+  EXPECT_EQ(shell.row_text(0), "Hi");
+  EXPECT_EQ(e2e::DosFg(shell.cell(1, 0)), 12);
+  EXPECT_FALSE(shell.cell(1, 0).blink);
+  EXPECT_EQ(e2e::DosBg(shell.cell(70, 2)), 1);
+  EXPECT_EQ(shell.cursor_row(), 5);
+
+  std::string narrow;
+  pc::AppendFinalScreen(pc(), 40, narrow);
+  EXPECT_EQ(narrow.find("\x1b[44m"), std::string::npos) << "clipped at the terminal's width";
+}
+
+}  // namespace
