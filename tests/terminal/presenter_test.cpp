@@ -227,17 +227,17 @@ TEST_F(PresenterTest, FinalScreenKeepsRowsDownToTheCursorInExplicitColours) {
   put(0, 0, 'H', 0x07);
   put(1, 0, 'i', 0x8C);         // blinking: printed steady
   put(70, 2, ' ', 0x10);        // a blank on blue is kept
-  pc().set_cursor(0, 4);        // two empty rows above the cursor still count
+  pc().set_cursor(0, 4);        // the empty row above the cursor still counts
   std::string out;
   pc::AppendFinalScreen(pc(), 80, out);
-  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 5);
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 4) << "the cursor row is the prompt's";
   e2e::VtScreen shell(80, 25);
   shell.feed(out);
   EXPECT_EQ(shell.row_text(0), "Hi");
   EXPECT_EQ(e2e::DosFg(shell.cell(1, 0)), 12);
   EXPECT_FALSE(shell.cell(1, 0).blink);
   EXPECT_EQ(e2e::DosBg(shell.cell(70, 2)), 1);
-  EXPECT_EQ(shell.cursor_row(), 5);
+  EXPECT_EQ(shell.cursor_row(), 4);
 
   std::string narrow;
   pc::AppendFinalScreen(pc(), 40, narrow);

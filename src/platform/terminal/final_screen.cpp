@@ -30,6 +30,8 @@ void AppendFinalScreen(const Machine& m, int term_cols, std::string& out) {
   for (int row = 0; row <= last_row; ++row) {
     int end = width;
     while (end > 0 && Empty(v.ch(end - 1, row), v.attr(end - 1, row))) --end;
+    // An empty cursor row is where the shell's prompt goes, as DOS's did.
+    if (row == last_row && row > 0 && end == 0) break;
     Pen pen;  // SGR 0 ended the previous line
     for (int col = 0; col < end; ++col) {
       const uint8_t attr = v.attr(col, row);

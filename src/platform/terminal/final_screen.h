@@ -8,7 +8,8 @@ namespace pc {
 class Machine;
 
 // Rows 1 to max(last non-blank row, cursor row) of the PC's screen, clipped to term_cols, in
-// explicit colours (blink shown steady), each line ended with SGR 0 and CR LF.
+// explicit colours (blink shown steady), each line ended with SGR 0 and CR LF; an empty
+// cursor row at the end is left for the shell's prompt.
 void AppendFinalScreen(const Machine& m, int term_cols, std::string& out);
 
 }  // namespace pc
