@@ -110,6 +110,37 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitPath{"Crash", [](e2e::PtyRun& r) { r.signal(SIGSEGV); }, SIGSEGV}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct EnvCase {
+  const char* env;
+  bool alt_screen;
+  e2e::MouseMode mouse;
+};
+
+TEST_F(TerminalE2E, EnvironmentDecidesAlternateScreenAndMouse) {
+  const EnvCase cases[] = {
+      {"DUSKHARBOR_MOUSE=0", true, e2e::MouseMode::kNone},
+      {"TERM=dumb", true, e2e::MouseMode::kNone},
+      {"TERM=linux", false, e2e::MouseMode::kMove},
+      {"STY=1234.pts-0.host", false, e2e::MouseMode::kMove},
+  };
+  for (const EnvCase& c : cases) {
+    SCOPED_TRACE(c.env);
+    e2e::PtyRun::Options opts;
+    opts.env = {c.env};
+    e2e::PtyRun run(opts);
+    start_at_prompt(run);
+    EXPECT_EQ(run.screen().alt_screen(), c.alt_screen);
+    EXPECT_EQ(run.screen().mouse_mode(), c.mouse);
+    run.send("n");
+    ASSERT_TRUE(run.wait_exit()) << run.dump();
+    // Drawn once either way: on the main screen the picture is not printed a second time.
+    EXPECT_EQ(run.screen().find_row("Choice:"), 8) << run.dump();
+    EXPECT_EQ(run.screen().find_row("Are you ready"), 3) << run.dump();
+    EXPECT_EQ(run.screen().cursor_row(), 9);
+    EXPECT_EQ(run.restore_problems(), "");
+  }
+}
+
 TEST_F(TerminalE2E, HangUpEndsTheRunAtOnce) {
   e2e::PtyRun run;
   start_at_prompt(run);

@@ -16,22 +16,31 @@ bool Empty(uint8_t ch, uint8_t attr) {
 
 }  // namespace
 
+int FinalScreenRows(const Machine& m) {
+  const VideoMemory& v = m.video;
+  auto empty_row = [&](int row) {
+    for (int col = 0; col < kColumns; ++col)
+      if (!Empty(v.ch(col, row), v.attr(col, row))) return false;
+    return true;
+  };
+  int last_row = std::min(m.cursor().row, v.rows() - 1);
+  for (int row = v.rows() - 1; row > last_row; --row)
+    if (!empty_row(row)) {
+      last_row = row;
+      break;
+    }
+  // An empty cursor row is where the shell's prompt goes, as DOS's did.
+  if (last_row > 0 && empty_row(last_row)) --last_row;
+  return last_row + 1;
+}
+
 void AppendFinalScreen(const Machine& m, int term_cols, std::string& out) {
   const VideoMemory& v = m.video;
   const int width = std::min(kColumns, std::max(term_cols, 1));
-  int last_row = m.cursor().row;
-  for (int row = v.rows() - 1; row > last_row; --row) {
-    bool blank = true;
-    for (int col = 0; col < kColumns && blank; ++col) blank = Empty(v.ch(col, row), v.attr(col, row));
-    if (!blank) last_row = row;
-  }
-  last_row = std::min(last_row, v.rows() - 1);
-
-  for (int row = 0; row <= last_row; ++row) {
+  const int rows = FinalScreenRows(m);
+  for (int row = 0; row < rows; ++row) {
     int end = width;
     while (end > 0 && Empty(v.ch(end - 1, row), v.attr(end - 1, row))) --end;
-    // An empty cursor row is where the shell's prompt goes, as DOS's did.
-    if (row == last_row && row > 0 && end == 0) break;
     Pen pen;  // SGR 0 ended the previous line
     for (int col = 0; col < end; ++col) {
       const uint8_t attr = v.attr(col, row);

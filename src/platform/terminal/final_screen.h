@@ -12,4 +12,7 @@ class Machine;
 // cursor row at the end is left for the shell's prompt.
 void AppendFinalScreen(const Machine& m, int term_cols, std::string& out);
 
+// How many rows that is; the shell's prompt goes on the next one.
+int FinalScreenRows(const Machine& m);
+
 }  // namespace pc

@@ -177,11 +177,11 @@ class TerminalHost final : public Host, private InputSink {
     if (settings_.modes.alt_screen) {
       AppendFinalScreen(machine(), presenter_.cols(), frame_);
     } else {
-      // Below the drawn area, where the shell prompt belongs.
-      const int rows = std::min(machine().video.rows(), presenter_.rows());
+      // The picture stays where it was drawn: the prompt goes below it.
+      const int rows = std::min(FinalScreenRows(machine()), presenter_.rows());
       frame_ += "\x1b[";
-      frame_ += std::to_string(rows);
-      frame_ += ";1H\r\n";
+      frame_ += std::to_string(std::max(rows, 1));
+      frame_ += rows > 0 ? ";1H\r\n" : "H";
     }
     frame_ += "\x1b[0m";
     tty_.write_all(frame_.data(), frame_.size());
