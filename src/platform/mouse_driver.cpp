@@ -31,7 +31,7 @@ void MouseDriver::power_on() {
   min_x_ = 0; max_x_ = kMaxX;
   min_y_ = 0; max_y_ = 25 * kUnitsPerCell - 1;
   x_ = 320; y_ = 100;
-  buttons_ = 0;
+  buttons_ = unseen_presses_ = 0;
   for (auto& t : presses_) t = Transitions{};
   for (auto& t : releases_) t = Transitions{};
   motion_x_ = motion_y_ = 0;
@@ -50,7 +50,7 @@ void MouseDriver::reset() {
   min_y_ = 0; max_y_ = rows * kUnitsPerCell - 1;
   x_ = (kMaxX + 1) / 2;
   y_ = rows * kUnitsPerCell / 2;
-  buttons_ = 0;
+  buttons_ = unseen_presses_ = 0;
   for (auto& t : presses_) t = Transitions{};
   for (auto& t : releases_) t = Transitions{};
   motion_x_ = motion_y_ = 0;
@@ -106,7 +106,8 @@ void MouseDriver::interrupt(Regs& r) {
       touch();
       break;
     case kStatus:
-      r.bx = buttons_;
+      r.bx = buttons_ | unseen_presses_;
+      unseen_presses_ = 0;
       r.cx = word(x_);
       r.dx = word(y_);
       break;
@@ -155,6 +156,7 @@ void MouseDriver::update_buttons(uint8_t now) {
   for (int i = 0; i < kButtons; ++i) {
     const uint8_t bit = static_cast<uint8_t>(1u << i);
     if ((now & bit) == (buttons_ & bit)) continue;
+    if (now & bit) unseen_presses_ |= bit;
     Transitions& t = (now & bit) ? presses_[i] : releases_[i];
     ++t.count;
     t.x = word(x_);

@@ -15,6 +15,9 @@
 //   ratio / 8, with the ratio of function 15 (mickeys per 8 units). They are 16-bit and wrap.
 // - Protected area (16): while it is set, the pointer entering it (or standing in it when
 //   it is set) hides the pointer; the next show (1) or reset clears the area and shows it.
+// - A press is shown by at least one status read (3): a button pressed and released between
+//   two reads is reported held once. A terminal may deliver a click's press and release in
+//   one read of its input, and a program that polls would otherwise never see the click.
 // - Functions 5 and 6 with a button number other than 0, 1, 2 report no transitions and the
 //   current position.
 // - The pointer is drawn only while the level is 0 and its cell lies on the visible screen.
@@ -90,6 +93,7 @@ class MouseDriver {
   int x_ = 0, y_ = 0;  // position in driver units
   int min_x_ = 0, max_x_ = 639, min_y_ = 0, max_y_ = 199;
   uint8_t buttons_ = 0;
+  uint8_t unseen_presses_ = 0;  // pressed since the last status read
   Transitions presses_[kButtons], releases_[kButtons];
   uint16_t motion_x_ = 0, motion_y_ = 0;  // mickeys, two's complement
   int mickey_x_ = 8, mickey_y_ = 16;

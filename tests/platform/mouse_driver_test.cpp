@@ -145,6 +145,16 @@ TEST_F(MouseDriverTest, ReportsMoveThePointerToTheCellsFirstUnit) {
   }
 }
 
+TEST_F(MouseDriverTest, AClickBetweenTwoReadsIsSeenOnce) {
+  reset();
+  report(5, 5, pc::kButtonRight);
+  report(5, 5, 0);
+  EXPECT_EQ(status().bx, pc::kButtonRight);
+  EXPECT_EQ(status().bx, 0);
+  EXPECT_EQ(call(5, 1).bx, 1);
+  EXPECT_EQ(call(6, 1).bx, 1);
+}
+
 TEST_F(MouseDriverTest, PressAndReleaseCountersPerButton) {
   reset();
   report(3, 4, pc::kButtonLeft);                      // left down
@@ -170,6 +180,7 @@ TEST_F(MouseDriverTest, PressAndReleaseCountersPerButton) {
   EXPECT_EQ(left_up.cx, 64);
   EXPECT_EQ(call(6, 1).bx, 0);
 
+  EXPECT_EQ(status().bx, 3);
   drv().host_release_all();  // the host lost the buttons: both count as released
   EXPECT_EQ(status().bx, 0);
   EXPECT_EQ(call(6, 0).bx, 1);
