@@ -1,6 +1,7 @@
 #include "platform/ansi_device.h"
 
 #include <array>
+#include <cstring>
 
 #include "platform/machine.h"
 
@@ -17,6 +18,13 @@ constexpr bool is_control(uint8_t b) {
 constexpr std::array<bool, 256> kDrawable = [] {
   std::array<bool, 256> t{};
   for (int b = 0; b < 256; ++b) t[b] = !is_control(static_cast<uint8_t>(b));
+  return t;
+}();
+
+// Bytes the bulk path draws or moves the cursor for without leaving its loop.
+constexpr std::array<bool, 256> kText = [] {
+  std::array<bool, 256> t = kDrawable;
+  t['\r'] = t['\n'] = true;
   return t;
 }();
 
@@ -94,38 +102,78 @@ void AnsiDevice::line_feed() {
   }
 }
 
-template <bool kStopAtControl>
-size_t AnsiDevice::draw(const uint8_t* data, size_t n) {
-  // The cursor lives in locals for the run and reaches the machine once at its end.
-  const int bottom = rows() - 1;
+void AnsiDevice::glyph(uint8_t c) {
+  const int col = cur_col();
+  const int row = cur_row();
+  m_.video.put(col, row, c, attr_);
+  // Immediate wrap: the cursor leaves column 80 as soon as it is written.
+  if (col + 1 < kColumns) {
+    m_.set_cursor(col + 1, row);
+  } else if (!wrap_) {
+    m_.set_cursor(kColumns - 1, row);
+  } else {
+    m_.set_cursor(0, row);
+    line_feed();
+  }
+}
+
+size_t AnsiDevice::text_run(const uint8_t* data, size_t n) {
+  // Glyphs, CR and LF in one pass. Scrolling moves no memory here: the screen's rows are
+  // used as a ring whose first row is `top`, and put back in order once at the end.
+  const int nrows = rows();
+  const int bottom = nrows - 1;
   int col = cur_col();
   int row = cur_row();
+  int top = 0;
   uint8_t* mem = m_.video.mutable_bytes();
   const uint8_t a = attr_;
+  auto line_at = [&](int r) {
+    const int p = r + top;
+    return mem + (p >= nrows ? p - nrows : p) * kRowBytes;
+  };
+  uint8_t* line = line_at(row);
   size_t i = 0;
-  for (; i < n && (!kStopAtControl || kDrawable[data[i]]); ++i) {
-    uint8_t* cell = mem + VideoMemory::offset(col, row);
-    cell[0] = data[i];
-    cell[1] = a;
-    if (++col < kColumns) continue;
-    // Immediate wrap: the cursor leaves column 80 as soon as it is written.
-    if (!wrap_) {
-      col = kColumns - 1;
-    } else {
+  for (; i < n; ++i) {
+    const uint8_t b = data[i];
+    if (kDrawable[b]) {
+      line[col * 2] = b;
+      line[col * 2 + 1] = a;
+      if (++col < kColumns) continue;
+      if (!wrap_) {
+        col = kColumns - 1;
+        continue;
+      }
       col = 0;
-      if (row < bottom) ++row;
-      else m_.video.scroll_up(0, 0, kColumns - 1, bottom, a);
+    } else if (b == '\r') {
+      col = 0;
+      continue;
+    } else if (b != '\n') {
+      break;
     }
+    // Line feed, or the wrap after column 80.
+    if (row < bottom) {
+      ++row;
+    } else {
+      uint8_t* gone = line_at(0);
+      for (int c = 0; c < kColumns; ++c) {
+        gone[c * 2] = ' ';
+        gone[c * 2 + 1] = a;
+      }
+      if (++top == nrows) top = 0;
+    }
+    line = line_at(row);
+  }
+  if (top) {
+    uint8_t first[kVideoBytes];
+    const size_t head = static_cast<size_t>(top) * kRowBytes;
+    const size_t rest = static_cast<size_t>(nrows - top) * kRowBytes;
+    std::memcpy(first, mem, head);
+    std::memmove(mem, mem + head, rest);
+    std::memcpy(mem + rest, first, head);
   }
   m_.set_cursor(col, row);
   return i;
 }
-
-size_t AnsiDevice::glyph_run(const uint8_t* data, size_t n) {
-  return draw<true>(data, n);
-}
-
-void AnsiDevice::glyph(uint8_t c) { draw<false>(&c, 1); }
 
 void AnsiDevice::plain(uint8_t b) {
   switch (b) {
@@ -207,8 +255,8 @@ void AnsiDevice::write(uint8_t b) {
 void AnsiDevice::write(const uint8_t* data, size_t n) {
   size_t i = 0;
   while (i < n) {
-    if (state_ == State::Normal && kDrawable[data[i]]) {
-      i += glyph_run(data + i, n - i);
+    if (state_ == State::Normal && kText[data[i]]) {
+      i += text_run(data + i, n - i);
     } else {
       write(data[i]);
       ++i;

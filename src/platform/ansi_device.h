@@ -41,12 +41,10 @@ class AnsiDevice {
   enum class State : uint8_t { Normal, Escape, Params, Quoted };
 
   void plain(uint8_t b);
-  // Draws the bytes of data up to the first control byte; returns how many it drew.
-  size_t glyph_run(const uint8_t* data, size_t n);
+  // Handles the glyphs, CRs and LFs at the start of data; returns how many bytes it took.
+  size_t text_run(const uint8_t* data, size_t n);
   // Draws any byte, control bytes included, as its glyph.
   void glyph(uint8_t c);
-  template <bool kStopAtControl>
-  size_t draw(const uint8_t* data, size_t n);
   void line_feed();
   void param_byte(uint8_t b);
   void next_param();

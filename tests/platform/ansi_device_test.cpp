@@ -56,6 +56,13 @@ std::string ThirtyLines() {
   return s;
 }
 
+// 60 full rows, row k all of the letter 'a' + (k - 1) % 26: the wrap alone scrolls.
+std::string SixtyFullRows() {
+  std::string s;
+  for (int k = 1; k <= 60; ++k) s += Xs(80, static_cast<char>('a' + (k - 1) % 26));
+  return s;
+}
+
 // More parameters than the device keeps: 40 times "1;" then 31.
 std::string ManyParams() {
   std::string s = ESC "[";
@@ -110,6 +117,9 @@ const std::vector<Case> kCases = {
     {.name = "thirty_lines_scroll", .writes = {ThirtyLines()},
      .spans = {{1, 1, "L7 "}, {1, 24, "L30"}},
      .rects = {{1, 25, 80, 25, ' ', 0x07}},
+     .col = 1, .row = 25},
+    {.name = "more_scrolls_than_rows_in_one_write", .writes = {SixtyFullRows()},
+     .rects = {{1, 1, 80, 1, 'k', 0x07}, {1, 24, 80, 24, 'h', 0x07}, {1, 25, 80, 25, ' ', 0x07}},
      .col = 1, .row = 25},
     {.name = "bell_beeps_without_drawing", .writes = {"A\aB"}, .spans = {{1, 1, "AB"}}, .col = 3, .row = 1, .beeps = 1},
     {.name = "control_bytes_are_glyphs",
