@@ -1,5 +1,15 @@
 // Turns the bytes a terminal sends into DOS key events and mouse reports. Tolerant: accepts
 // every common key and mouse encoding whatever TERM says, and swallows what it does not know.
+//
+// - Keys of xterm-likes, rxvt, the Linux console, VT220-style multiplexers, with or without
+//   modifiers; a modified key reaches the PC only where the BIOS has a code for it.
+// - A lone ESC is the Esc key once the Esc timeout has passed with nothing after it; the
+//   timeout counts from the last byte, so a sequence trickling in over a slow link still
+//   decodes. A partial sequence that stalls for three timeouts is dropped.
+// - Unknown, malformed and overlong sequences are consumed whole and deliver nothing; so are
+//   terminal replies (cursor reports, strings), focus reports and bracketed paste content.
+// - Mouse reports in the SGR, X10 and urxvt encodings; the held buttons are tracked from
+//   presses and releases only, since motion reports name at most one button.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -40,16 +50,61 @@ class InputDecoder {
   void reset();
   void set_esc_timeout_us(uint64_t us) { esc_timeout_us_ = us; }
 
- private:
+  // Bytes of a partial sequence held back; never more than kMaxSeq.
+  size_t buffered() const { return seq_len_; }
   static constexpr size_t kMaxSeq = 64;
+  // Longest terminal string (OSC, DCS ...) swallowed before decoding resumes.
+  static constexpr size_t kMaxString = 4096;
+  // Mouse positions are clamped to the largest text screen.
+  static constexpr int kMaxCol = 79, kMaxRow = 49;
+
+ private:
+  enum class State : uint8_t {
+    kGround,
+    kEscape,       // ESC seen
+    kEscInter,     // ESC + intermediate bytes, waiting for the final
+    kCsi,          // ESC [ + parameter and intermediate bytes
+    kCsiDollar,    // rxvt: ESC [ digits $, which may or may not go on
+    kDiscard,      // an overlong CSI/SS3: consumed up to its final byte
+    kLinuxFn,      // ESC [ [ (Linux console F1-F5)
+    kX10,          // ESC [ M + three raw bytes
+    kSs3,          // ESC O + optional parameters
+    kString,       // OSC, DCS, APC, PM, SOS body
+    kStringEsc,    // ESC inside a string: ST or a new sequence
+    kPaste,        // bracketed paste content up to ESC [ 201 ~
+  };
+
+  // Handles one byte; false when the byte must be looked at again in the new state.
+  bool step(uint8_t b, InputSink& sink);
+  void ground(uint8_t b, InputSink& sink);
+  bool utf8(uint8_t b, InputSink& sink);
+  bool escape(uint8_t b, InputSink& sink);
+  bool csi(uint8_t b, InputSink& sink);
+  bool ss3(uint8_t b, InputSink& sink);
+  void dispatch_csi(uint8_t final, InputSink& sink);
+  void dispatch_ss3(uint8_t final, InputSink& sink);
+  void mouse(int code, int x, int y, bool sgr, bool sgr_release, InputSink& sink);
+  void key(Key k, InputSink& sink);
+  void enter(State s);
+  // What a sequence that timed out means: Esc, an Alt key, a pending rxvt key, or nothing.
+  void time_out(InputSink& sink);
+
+  State state_ = State::kGround;
   uint8_t seq_[kMaxSeq];
   size_t seq_len_ = 0;
-  uint64_t seq_start_us_ = 0;
+  size_t string_len_ = 0;
+  uint8_t introducer_ = 0;  // the byte after ESC that opened the current sequence
+  uint8_t paste_match_ = 0; // bytes of the paste end marker matched so far
+  uint64_t last_us_ = 0;  // when the last byte arrived: timeouts count from it
+  uint64_t now_us_ = 0;
   uint64_t esc_timeout_us_ = 50'000;
   uint8_t held_ = 0;  // DOS button bits
+  int mouse_col_ = 0, mouse_row_ = 0;
   // UTF-8 decoding state
   char32_t utf8_cp_ = 0;
   int utf8_need_ = 0;
+  char32_t utf8_min_ = 0;  // smallest code point the lead byte allows (no overlong forms)
+  bool alt_char_ = false;  // the character being decoded followed a lone ESC (Alt)
 };
 
 }  // namespace pc
