@@ -36,8 +36,8 @@ constexpr std::array<bool, 256> kFinal = [] {
   return t;
 }();
 
-// SGR as the driver computes it: attr = (attr AND mask) OR bits; a zero mask with zero bits
-// marks a value the driver ignores.
+// SGR as the driver computes it: attr = (attr AND mask) OR bits. Values the driver does not
+// know keep the attribute as it is.
 struct SgrOp {
   uint8_t mask;
   uint8_t bits;
