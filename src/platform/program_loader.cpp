@@ -1,0 +1,163 @@
+#include "platform/program_loader.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/machine.h"
+
+extern char** environ;
+
+namespace pc {
+namespace {
+
+// The file a DOS loader would open: a bare name is in the current directory.
+std::string ResolvePath(const char* path) {
+  if (std::strchr(path, '/')) return path;
+  return std::string("./") + path;
+}
+
+bool Runnable(const std::string& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return ::faccessat(AT_FDCWD, file.c_str(), X_OK, AT_EACCESS) == 0;
+}
+
+// While the child owns the terminal, Ctrl+C and Ctrl+\ are its business (the parent ignores
+// them, as system() does), Ctrl+Z stops both together, and the child's status must reach
+// waitpid whatever the host did with SIGCHLD.
+class ChildSignals {
+ public:
+  ChildSignals() {
+    Set(SIGINT, SIG_IGN, &int_);
+    Set(SIGQUIT, SIG_IGN, &quit_);
+    Set(SIGTSTP, SIG_DFL, &tstp_);
+    Set(SIGCHLD, SIG_DFL, &chld_);
+  }
+  ~ChildSignals() {
+    sigaction(SIGINT, &int_, nullptr);
+    sigaction(SIGQUIT, &quit_, nullptr);
+    sigaction(SIGTSTP, &tstp_, nullptr);
+    sigaction(SIGCHLD, &chld_, nullptr);
+  }
+  ChildSignals(const ChildSignals&) = delete;
+  ChildSignals& operator=(const ChildSignals&) = delete;
+
+ private:
+  static void Set(int sig, void (*handler)(int), struct sigaction* old) {
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sigaction(sig, &sa, old);
+  }
+  struct sigaction int_ {}, quit_ {}, tstp_ {}, chld_ {};
+};
+
+class TerminalLoan {
+ public:
+  explicit TerminalLoan(Host& host) : host_(host) { host_.release_terminal(); }
+  ~TerminalLoan() { host_.reclaim_terminal(); }
+  TerminalLoan(const TerminalLoan&) = delete;
+  TerminalLoan& operator=(const TerminalLoan&) = delete;
+
+ private:
+  Host& host_;
+};
+
+// Between fork and exec: only async-signal-safe calls. exec keeps ignored dispositions and
+// the signal mask, so both go back to what a fresh program expects.
+[[noreturn]] void ExecChild(const char* file, const char* const argv[], int report_fd) {
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &dfl, nullptr);  // KILL/STOP just fail
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+
+  ::execve(file, const_cast<char* const*>(argv), environ);
+  const int err = errno;
+  ssize_t w;
+  do {
+    w = ::write(report_fd, &err, sizeof err);
+  } while (w < 0 && errno == EINTR);
+  ::_exit(127);
+}
+
+// Reads the child's exec report: true when exec failed (the pipe carried an errno), false when
+// the pipe closed on a successful exec.
+bool ExecFailed(int fd) {
+  int err = 0;
+  ssize_t n;
+  do {
+    n = ::read(fd, &err, sizeof err);
+  } while (n < 0 && errno == EINTR);
+  return n > 0;
+}
+
+int WaitFor(pid_t pid) {
+  int status = 0;
+  for (;;) {
+    if (::waitpid(pid, &status, 0) == pid) break;
+    if (errno != EINTR) return kCannotRun;
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return kSignalStatusBase + WTERMSIG(status);
+  return kCannotRun;
+}
+
+}  // namespace
+
+int run_program(const char* path, const char* const argv[]) {
+  if (!path || !*path || !argv || !argv[0]) return kCannotRun;
+  const std::string file = ResolvePath(path);
+  if (!Runnable(file)) return kCannotRun;
+
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return kCannotRun;
+
+  TerminalLoan loan(machine().host());
+  ChildSignals signals;
+  const pid_t pid = ::fork();
+  if (pid == 0) ExecChild(file.c_str(), argv, report[1]);
+  ::close(report[1]);
+  if (pid < 0) {
+    ::close(report[0]);
+    return kCannotRun;
+  }
+  const bool failed = ExecFailed(report[0]);
+  ::close(report[0]);
+  const int status = WaitFor(pid);
+  return failed ? kCannotRun : status;
+}
+
+uint32_t free_memory_bytes() {
+  uint64_t bytes = 0;
+  bool found = false;
+  if (std::FILE* f = std::fopen("/proc/meminfo", "r")) {
+    char line[128];
+    unsigned long long kb = 0;
+    while (std::fgets(line, sizeof line, f)) {
+      if (std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1) {
+        bytes = static_cast<uint64_t>(kb) * 1024;
+        found = true;
+        break;
+      }
+    }
+    std::fclose(f);
+  }
+  if (!found) {
+    const long pages = ::sysconf(_SC_AVPHYS_PAGES), page = ::sysconf(_SC_PAGESIZE);
+    if (pages > 0 && page > 0) bytes = static_cast<uint64_t>(pages) * static_cast<uint64_t>(page);
+  }
+  return bytes > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(bytes);
+}
+
+}  // namespace pc
