@@ -226,6 +226,7 @@ void AnsiDevice::param_byte(uint8_t b) {
 }
 
 void AnsiDevice::write(uint8_t b) {
+  ++writes_;
   switch (state_) {
     case State::Normal:
       if (b == kEsc) state_ = State::Escape;
@@ -253,6 +254,7 @@ void AnsiDevice::write(uint8_t b) {
 }
 
 void AnsiDevice::write(const uint8_t* data, size_t n) {
+  ++writes_;
   size_t i = 0;
   while (i < n) {
     if (state_ == State::Normal && kText[data[i]]) {

@@ -26,6 +26,10 @@ class AnsiDevice {
   // Same result as writing the bytes one at a time; runs of printable bytes take a fast path.
   void write(const uint8_t* data, size_t n);
 
+  // Bumped by every write call, also those that change nothing on screen (the bytes of an
+  // escape sequence), so a program streaming output is never taken for an idle one.
+  uint64_t writes() const { return writes_; }
+
   uint8_t attr() const { return attr_; }
   bool wrap() const { return wrap_; }
   // Nothing half-parsed is waiting for more bytes.
@@ -38,6 +42,7 @@ class AnsiDevice {
   static constexpr int kMaxParams = 32;
 
  private:
+  uint64_t writes_ = 0;
   enum class State : uint8_t { Normal, Escape, Params, Quoted };
 
   void plain(uint8_t b);

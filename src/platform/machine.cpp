@@ -34,7 +34,7 @@ void Machine::power_on() {
   keyboard.clear();
   mouse.power_on();
   ansi.power_on();
-  presented_gen_ = polled_gen_ = ~0ull;
+  presented_gen_ = polled_activity_ = ~0ull;
   last_present_us_ = 0;
 }
 
@@ -68,10 +68,11 @@ bool Machine::poll_key() {
   if (!keyboard.empty()) return true;
 
   const uint64_t gen = change_generation();
+  const uint64_t activity = gen + ansi.writes();
   const uint64_t now = host_->now_us();
-  if (gen != polled_gen_) {
+  if (activity != polled_activity_) {
     // The program is producing output: show it at the frame rate, never wait.
-    polled_gen_ = gen;
+    polled_activity_ = activity;
     if (gen != presented_gen_ && now - last_present_us_ >= static_cast<uint64_t>(kFrameUs))
       present();
     return false;

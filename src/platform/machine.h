@@ -73,7 +73,7 @@ class Machine {
   Cursor cursor_;
   uint64_t cursor_gen_ = 0;
   uint64_t presented_gen_ = ~0ull;
-  uint64_t polled_gen_ = ~0ull;
+  uint64_t polled_activity_ = ~0ull;  // output activity seen at the last poll
   uint64_t last_present_us_ = 0;
 };
 
