@@ -1,0 +1,151 @@
+#include "render.h"
+
+#include <chafa.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+namespace picview {
+namespace {
+
+constexpr double kScreenAspect = 4.0 / 3.0;
+// When the terminal does not report its cell size: a usual 1:2 cell.
+constexpr int kDefaultCellW = 10, kDefaultCellH = 20;
+constexpr std::string_view kHint = "Press a key or click to return";
+
+std::string MoveTo(int col, int row) {
+  return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+  ChafaTermInfo* term = nullptr;
+  ChafaCanvasMode canvas_mode = CHAFA_CANVAS_MODE_TRUECOLOR;
+  ChafaPixelMode pixel_mode = CHAFA_PIXEL_MODE_SYMBOLS;
+  bool truecolor = false;
+};
+
+Placement Fit(const Picture& pic, const Options& opt, const Screen& screen, int rows_free) {
+  const double cell_w = screen.px_w > 0 ? static_cast<double>(screen.px_w) / screen.cols : kDefaultCellW;
+  const double cell_h = screen.px_h > 0 ? static_cast<double>(screen.px_h) / screen.rows : kDefaultCellH;
+  // The mode filled a 4:3 screen, so its pixels were (4:3) / (mode width : height) wide.
+  const double pixel_aspect =
+      opt.have_mode ? kScreenAspect * opt.mode_h / static_cast<double>(opt.mode_w) : 1.0;
+  const double aspect = pic.width * pixel_aspect / pic.height;
+
+  const double avail_w = screen.cols * cell_w, avail_h = std::max(1, rows_free) * cell_h;
+  double w = avail_w, h = avail_w / aspect;
+  if (h > avail_h) {
+    h = avail_h;
+    w = avail_h * aspect;
+  }
+  Placement p;
+  p.cols = std::clamp(static_cast<int>(std::lround(w / cell_w)), 1, screen.cols);
+  p.rows = std::clamp(static_cast<int>(std::lround(h / cell_h)), 1, std::max(1, rows_free));
+  p.col = (screen.cols - p.cols) / 2;
+  p.row = (std::max(1, rows_free) - p.rows) / 2;
+  return p;
+}
+
+Renderer::Renderer() : impl_(new Impl) {
+  gchar** env = g_get_environ();
+  impl_->term = chafa_term_db_detect(chafa_term_db_get_default(), env);
+  g_strfreev(env);
+  auto have = [this](ChafaTermSeq s) { return chafa_term_info_have_seq(impl_->term, s); };
+  impl_->truecolor = have(CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT);
+  if (have(CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1)) {
+    graphics_ = Graphics::Kitty;
+    impl_->pixel_mode = CHAFA_PIXEL_MODE_KITTY;
+  } else if (have(CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE)) {
+    graphics_ = Graphics::Iterm;
+    impl_->pixel_mode = CHAFA_PIXEL_MODE_ITERM2;
+  } else if (have(CHAFA_TERM_SEQ_BEGIN_SIXELS)) {
+    graphics_ = Graphics::Sixel;
+    impl_->pixel_mode = CHAFA_PIXEL_MODE_SIXELS;
+  }
+  if (impl_->truecolor)
+    impl_->canvas_mode = CHAFA_CANVAS_MODE_TRUECOLOR;
+  else if (have(CHAFA_TERM_SEQ_SET_COLOR_FGBG_256))
+    impl_->canvas_mode = CHAFA_CANVAS_MODE_INDEXED_240;  // the 16 themable colours left out
+  else if (have(CHAFA_TERM_SEQ_SET_COLOR_FGBG_16))
+    impl_->canvas_mode = CHAFA_CANVAS_MODE_INDEXED_16;
+  else
+    impl_->canvas_mode = CHAFA_CANVAS_MODE_INDEXED_8;
+}
+
+Renderer::~Renderer() {
+  chafa_term_info_unref(impl_->term);
+  delete impl_;
+}
+
+const char* GraphicsName(Graphics g) {
+  switch (g) {
+    case Graphics::Kitty: return "kitty graphics";
+    case Graphics::Iterm: return "iTerm2 images";
+    case Graphics::Sixel: return "sixel graphics";
+    case Graphics::Symbols: return "colour block symbols";
+  }
+  return "";
+}
+
+std::string Renderer::frame(const Picture& pic, const Options& opt, const Screen& screen) {
+  // Graphics protocols may scroll when an image touches the last row, so that row is kept
+  // free for them as for the hint.
+  const bool pixels = graphics_ != Graphics::Symbols;
+  const int rows_free = screen.rows - ((!opt.suppress || pixels) && screen.rows > 1 ? 1 : 0);
+  const Placement at = Fit(pic, opt, screen, rows_free);
+
+  ChafaCanvasConfig* cfg = chafa_canvas_config_new();
+  chafa_canvas_config_set_canvas_mode(cfg, impl_->canvas_mode);
+  chafa_canvas_config_set_pixel_mode(cfg, impl_->pixel_mode);
+  chafa_canvas_config_set_geometry(cfg, at.cols, at.rows);
+  if (pixels) {
+    const int cw = screen.px_w > 0 ? screen.px_w / screen.cols : kDefaultCellW;
+    const int ch = screen.px_h > 0 ? screen.px_h / screen.rows : kDefaultCellH;
+    chafa_canvas_config_set_cell_geometry(cfg, std::max(1, cw), std::max(1, ch));
+  } else {
+    ChafaSymbolMap* symbols = chafa_symbol_map_new();
+    chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(
+                                              CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
+    chafa_canvas_config_set_symbol_map(cfg, symbols);
+    chafa_symbol_map_unref(symbols);
+    if (impl_->canvas_mode != CHAFA_CANVAS_MODE_TRUECOLOR)
+      chafa_canvas_config_set_dither_mode(cfg, CHAFA_DITHER_MODE_ORDERED);
+  }
+  ChafaCanvas* canvas = chafa_canvas_new(cfg);
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, pic.rgba.data(),
+                               pic.width, pic.height, pic.width * 4);
+  GString* out = chafa_canvas_print(canvas, impl_->term);
+
+  std::string f = impl_->truecolor ? "\x1b[0;48;2;0;0;0m" : "\x1b[0;40m";
+  f += "\x1b[2J";
+  if (pixels) {
+    f += MoveTo(at.col, at.row);
+    f.append(out->str, out->len);
+  } else {
+    // One line of symbols a row, each placed by itself: no reliance on wrapping or newlines.
+    std::string_view all(out->str, out->len);
+    for (int row = 0; row < at.rows && !all.empty(); ++row) {
+      const size_t nl = all.find('\n');
+      f += MoveTo(at.col, at.row + row);
+      f += all.substr(0, nl);
+      all = nl == std::string_view::npos ? std::string_view() : all.substr(nl + 1);
+    }
+  }
+  f += "\x1b[0m";
+  if (!opt.suppress && screen.rows > 1) {
+    const int len = std::min<int>(static_cast<int>(kHint.size()), screen.cols);
+    f += impl_->truecolor ? "\x1b[0;38;2;170;170;170;48;2;0;0;0m" : "\x1b[0;37;40m";
+    f += MoveTo((screen.cols - len) / 2, screen.rows - 1);
+    f += kHint.substr(0, static_cast<size_t>(len));
+    f += "\x1b[0m";
+  }
+  g_string_free(out, TRUE);
+  chafa_canvas_unref(canvas);
+  chafa_canvas_config_unref(cfg);
+  return f;
+}
+
+}  // namespace picview

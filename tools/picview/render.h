@@ -1,0 +1,48 @@
+// Turning the picture into terminal output with libchafa, at the best quality the terminal
+// is known to have: kitty, iTerm2 or sixel graphics where its environment says so, else
+// Unicode block symbols in as many colours as it takes.
+#pragma once
+#include <string>
+
+#include "options.h"
+#include "picture.h"
+
+namespace picview {
+
+enum class Graphics { Kitty, Iterm, Sixel, Symbols };
+
+struct Screen {
+  int cols = 80, rows = 25;  // terminal size in cells
+  int px_w = 0, px_h = 0;    // and in pixels, 0 when the terminal does not say
+};
+
+struct Placement {
+  int col = 0, row = 0;      // top-left cell, 0-based
+  int cols = 1, rows = 1;    // cells covered
+};
+
+// Where the picture goes: as large as fits on `rows_free` rows of the screen, centred, with
+// the shape it had on its mode's 4:3 screen (square pixels without a mode).
+Placement Fit(const Picture& pic, const Options& opt, const Screen& screen, int rows_free);
+
+// Detects the terminal's graphics from the environment and renders the whole screen: black,
+// the picture, and unless suppressed the key-hint line on the last row.
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  Graphics graphics() const { return graphics_; }
+  std::string frame(const Picture& pic, const Options& opt, const Screen& screen);
+
+ private:
+  struct Impl;
+  Impl* impl_;
+  Graphics graphics_ = Graphics::Symbols;
+};
+
+const char* GraphicsName(Graphics g);
+
+}  // namespace picview
