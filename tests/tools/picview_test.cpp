@@ -1,0 +1,236 @@
+// The picture viewer program: its refusals, and a run in a pseudo-terminal that must leave
+// the terminal exactly as it was, whichever way the run ends.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <utmp.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+struct Outcome {
+  int status = -1;  // exit status, or 128 + signal
+  std::string out, err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+int StatusOf(int wstatus) {
+  if (WIFEXITED(wstatus)) return WEXITSTATUS(wstatus);
+  if (WIFSIGNALED(wstatus)) return 128 + WTERMSIG(wstatus);
+  return -1;
+}
+
+// Runs picview without a terminal (its own session, standard streams to files).
+Outcome RunDetached(const std::vector<std::string>& args) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    std::vector<char*> argv{const_cast<char*>(DH_PICVIEW_EXE)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(DH_PICVIEW_EXE, argv.data());
+    _exit(127);
+  }
+  int st = 0;
+  waitpid(pid, &st, 0);
+  return Outcome{StatusOf(st), Slurp("out.txt"), Slurp("err.txt")};
+}
+
+class PicviewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(std::system((std::string(DH_PICGEN_EXE) + " .").c_str()), 0);
+  }
+  test::ScopedIssueDir dir_;
+};
+
+void ExpectOneLineError(const Outcome& o, int status) {
+  EXPECT_EQ(o.status, status);
+  EXPECT_TRUE(o.out.empty()) << o.out;
+  ASSERT_FALSE(o.err.empty());
+  EXPECT_EQ(o.err.rfind("picview: ", 0), 0u) << o.err;
+  EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
+}
+
+struct Refusal {
+  const char* name;
+  std::vector<std::string> args;
+  int status;
+};
+
+TEST_F(PicviewTest, RefusesWithOneLineAndNoCrash) {
+  {
+    std::string png = Slurp("DHB3.DAT");
+    std::ofstream("TRUNC.DAT", std::ios::binary) << png.substr(0, png.size() / 2);
+    for (size_t i = png.size() / 3; i < png.size() - 20; i += 7) png[i] = static_cast<char>(png[i] ^ 0x5A);
+    std::ofstream("CORRUPT.DAT", std::ios::binary) << png;
+    std::ofstream("TEXT.DAT") << "not a picture\n";
+  }
+  const Refusal cases[] = {
+      {"no file", {"-SUPPRESS", "-Q"}, 2},
+      {"unknown option", {"-X", "DHB3.DAT"}, 2},
+      {"mode missing", {"DHB3.DAT", "-M"}, 2},
+      {"bad mode", {"-M", "320x200", "DHB3.DAT"}, 2},
+      {"mode with junk", {"-M", "320x200x256x", "DHB3.DAT"}, 2},
+      {"zero width", {"-M", "0x200x256", "DHB3.DAT"}, 2},
+      {"two files", {"DHB3.DAT", "DHB4.DAT"}, 2},
+      {"missing picture", {"-SUPPRESS", "-Q", "-M", "320x200x256", "NOPE.DAT"}, 1},
+      {"directory", {"-Q", "."}, 1},
+      {"not a PNG", {"-Q", "TEXT.DAT"}, 1},
+      {"truncated", {"-Q", "TRUNC.DAT"}, 1},
+      {"corrupt", {"-Q", "CORRUPT.DAT"}, 1},
+      {"no terminal", {"-SUPPRESS", "-Q", "-M", "320x200x256", "DHB3.DAT"}, 1},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectOneLineError(RunDetached(c.args), c.status);
+  }
+}
+
+// picview on the slave side of a pseudo-terminal, the test holding the master.
+class PicviewPty : public PicviewTest {
+ protected:
+  void Start(const std::vector<std::string>& args) {
+    struct winsize ws {};
+    ws.ws_col = 100;
+    ws.ws_row = 30;
+    int slave = -1;
+    ASSERT_EQ(openpty(&master_, &slave, nullptr, nullptr, &ws), 0);
+    // The slave's modes as a shell would leave them, before picview touches them.
+    ASSERT_EQ(tcgetattr(slave, &before_), 0);
+    pid_ = fork();
+    ASSERT_GE(pid_, 0);
+    if (pid_ == 0) {
+      close(master_);
+      if (login_tty(slave) != 0) _exit(127);
+      std::vector<char*> argv{const_cast<char*>(DH_PICVIEW_EXE)};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      setenv("TERM", "xterm-256color", 1);
+      execv(DH_PICVIEW_EXE, argv.data());
+      _exit(127);
+    }
+    close(slave);
+    ReadUntilQuiet();
+  }
+  void TearDown() override {
+    if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+  }
+  // Collects output until none has come for a while (the picture is drawn, or it ended).
+  void ReadUntilQuiet(int quiet_ms = 300) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      struct pollfd p {master_, POLLIN, 0};
+      if (poll(&p, 1, quiet_ms) <= 0 || std::chrono::steady_clock::now() > limit) return;
+      char buf[4096];
+      const ssize_t n = read(master_, buf, sizeof buf);
+      if (n <= 0) return;
+      screen_.append(buf, static_cast<size_t>(n));
+    }
+  }
+  void Send(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  bool Running() { return waitpid(pid_, &wstatus_, WNOHANG) == 0; }
+  int Finish() {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Running() && std::chrono::steady_clock::now() < limit) ReadUntilQuiet(50);
+    ReadUntilQuiet(50);
+    return StatusOf(wstatus_);
+  }
+  void ExpectTerminalAsFound() {
+    struct termios after {};
+    ASSERT_EQ(tcgetattr(master_, &after), 0);
+    EXPECT_EQ(after.c_iflag, before_.c_iflag);
+    EXPECT_EQ(after.c_oflag, before_.c_oflag);
+    EXPECT_EQ(after.c_cflag, before_.c_cflag);
+    EXPECT_EQ(after.c_lflag, before_.c_lflag);
+    EXPECT_EQ(std::memcmp(after.c_cc, before_.c_cc, sizeof after.c_cc), 0);
+    // After the last switch to the alternate screen: mouse off, cursor shown, main screen.
+    const size_t enter = screen_.rfind("\x1b[?1049h");
+    ASSERT_NE(enter, std::string::npos);
+    const std::string tail = screen_.substr(enter);
+    for (const char* seq : {"\x1b[?1000l", "\x1b[?1006l", "\x1b[?25h", "\x1b[?7h", "\x1b[?1049l"})
+      EXPECT_NE(tail.find(seq), std::string::npos) << "missing " << seq + 1;
+  }
+  pid_t pid_ = -1;
+  int master_ = -1;
+  int wstatus_ = 0;
+  struct termios before_ {};
+  std::string screen_;
+};
+
+TEST_F(PicviewPty, ShowsThePictureWithTheHintAndEndsOnAKey) {
+  Start({"-M", "320x200x256", "DHB3.DAT"});
+  EXPECT_NE(screen_.find("\x1b[?1049h"), std::string::npos);
+  EXPECT_NE(screen_.find("\xe2\x96"), std::string::npos);  // block symbols, U+2580..
+  EXPECT_NE(screen_.find("Press a key or click to return"), std::string::npos);
+  EXPECT_TRUE(Running());
+  Send("\x1b[A");  // a whole key sequence is taken, not left for the next program
+  EXPECT_EQ(Finish(), 0);
+  ExpectTerminalAsFound();
+  EXPECT_NE(screen_.find("picview: DHB3.DAT, 320x200"), std::string::npos);  // no -Q
+}
+
+TEST_F(PicviewPty, SuppressDropsTheHintAndQuietTheMessage) {
+  Start({"-SUPPRESS", "-Q", "-M", "640x480x256", "DHB6.DAT"});
+  EXPECT_EQ(screen_.find("Press a key"), std::string::npos);
+  Send("q");
+  EXPECT_EQ(Finish(), 0);
+  ExpectTerminalAsFound();
+  EXPECT_EQ(screen_.find("picview:"), std::string::npos);
+}
+
+TEST_F(PicviewPty, AClickEndsItButWheelAndReleaseDoNot) {
+  Start({"-SUPPRESS", "-Q", "DHB5.DAT"});
+  Send("\x1b[<64;10;5M\x1b[<0;10;5m");  // wheel up, a release
+  ReadUntilQuiet(200);
+  EXPECT_TRUE(Running());
+  Send("\x1b[<0;10;5M");
+  EXPECT_EQ(Finish(), 0);
+  ExpectTerminalAsFound();
+}
+
+TEST_F(PicviewPty, TerminationSignalsRestoreTheTerminal) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(sig);
+    screen_.clear();
+    Start({"-SUPPRESS", "-Q", "-M", "320x200x256", "DHB4.DAT"});
+    ASSERT_TRUE(Running());
+    kill(pid_, sig);
+    EXPECT_EQ(Finish(), 128 + sig);
+    ExpectTerminalAsFound();
+    close(master_);
+    master_ = -1;
+  }
+}
+
+}  // namespace
