@@ -1,0 +1,69 @@
+// The real picture viewer in a pseudo-terminal: the bundled pictures are shown in colour, and
+// the terminal comes back intact, both on its own and when the magazine runs it.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "pty_harness.h"
+
+namespace {
+
+// How many distinct background colours the screen shows: a picture shows dozens, a text
+// screen a handful.
+size_t Colours(const e2e::VtScreen& s) {
+  std::set<uint32_t> seen;
+  for (int r = 0; r < s.rows(); ++r)
+    for (int c = 0; c < s.cols(); ++c) {
+      const e2e::Cell cell = s.cell(c, r);
+      if (cell.bg == e2e::Cell::kRgb) seen.insert(cell.bg_rgb);
+      if (cell.fg == e2e::Cell::kRgb && cell.ch != U' ' && cell.ch != 0) seen.insert(cell.fg_rgb);
+    }
+  return seen.size();
+}
+
+TEST(PicviewE2E, ShowsEachPictureAndGivesTheTerminalBack) {
+  const std::string dir = e2e::IssueDir();
+  for (const char* file : {"DHB3.DAT", "DHB4.DAT", "DHB5.DAT", "DHB6.DAT"}) {
+    SCOPED_TRACE(file);
+    e2e::PtyRun::Options o;
+    o.dir = dir;
+    o.program = dir + "/DHB2.DAT";
+    o.args = {"-SUPPRESS", "-Q", "-M", "320x200x256", file};
+    o.env = {"COLORTERM=truecolor"};
+    e2e::PtyRun run(o);
+    ASSERT_TRUE(run.wait_until([&] { return Colours(run.screen()) > 40; }, 5000)) << run.dump();
+    EXPECT_TRUE(run.screen().alt_screen());
+    EXPECT_FALSE(run.screen().cursor_visible());
+    run.send_key("Down");
+    ASSERT_TRUE(run.wait_exit(5000)) << run.dump();
+    EXPECT_EQ(run.status().code, 0);
+    EXPECT_EQ(run.restore_problems(), "");
+  }
+}
+
+TEST(PicviewE2E, TheMagazineShowsTheIntroAndTakesTheTerminalBack) {
+  e2e::PtyRun::Options o;
+  o.dir = e2e::IssueDir();
+  o.env = {"COLORTERM=truecolor"};
+  e2e::PtyRun run(o);
+  ASSERT_TRUE(run.wait_text("Choice:")) << run.dump();
+  run.send("y");
+  ASSERT_TRUE(run.wait_until([&] { return Colours(run.screen()) > 40; }, 5000)) << run.dump();
+  EXPECT_FALSE(run.screen().contains("Choice:"));
+  run.send("x");
+  // The magazine has the screen again: its main menu, with its mouse reporting.
+  ASSERT_TRUE(run.wait_text("Features", 5000)) << run.dump();
+  EXPECT_TRUE(run.screen().alt_screen());
+  EXPECT_NE(run.screen().mouse_mode(), e2e::MouseMode::kNone);
+  run.send_key("Esc");
+  ASSERT_TRUE(run.wait_until([&] { return Colours(run.screen()) > 40; }, 5000)) << run.dump();
+  run.send("x");  // the exit picture
+  ASSERT_TRUE(run.wait_text("Press a key to quit!", 5000)) << run.dump();
+  run.send("x");
+  ASSERT_TRUE(run.wait_exit(5000)) << run.dump();
+  EXPECT_EQ(run.status().code, 0);
+  EXPECT_EQ(run.restore_problems(), "");
+}
+
+}  // namespace
