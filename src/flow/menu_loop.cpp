@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/conio.h"
+#include "flow/startup.h"
 #include "menu/catalogue.h"
 #include "menu/menu_draw.h"
 #include "mouse/mouse.h"
@@ -96,12 +97,16 @@ void MenuLoop() {
       HoverSelect(my);
     }
 
-    int ch = dos::kbhit() ? dos::getch() : kNoKey;
+    // The one-byte key variable the greeting's prompt used too.
+    ch = static_cast<char>(dos::kbhit() ? dos::getch() : kNoKey);
     switch (ch) {
       case kEsc: done = 1; break;
       case kSpace:
       case kEnter: RunCurrentAction(); break;
-      case kExtended: HandleExtendedKey(dos::getch()); break;
+      case kExtended:
+        ch = static_cast<char>(dos::getch());
+        HandleExtendedKey(static_cast<uint8_t>(ch));
+        break;
       default: break;
     }
   } while (!done);
