@@ -57,7 +57,8 @@ size_t Cp437ToUtf8(uint8_t byte, char* out) {
 
 namespace {
 
-// Code points below U+2600 cover the whole table; a direct index keeps lookups O(1).
+// Code points below U+2600 cover the table but for the card suits, faces and notes, which the
+// switch in UnicodeToCp437 takes; a direct index keeps lookups O(1).
 constexpr char32_t kSpan = 0x2600;
 
 struct Reverse {
@@ -89,10 +90,14 @@ int UnicodeToCp437(char32_t cp) {
     case 0x263A: return 0x01;
     case 0x263B: return 0x02;
     case 0x263C: return 0x0F;
+    case 0x2640: return 0x0C;
+    case 0x2642: return 0x0B;
     case 0x2660: return 0x06;
     case 0x2663: return 0x05;
     case 0x2665: return 0x03;
     case 0x2666: return 0x04;
+    case 0x266A: return 0x0D;
+    case 0x266B: return 0x0E;
     default: break;
   }
   if (cp < kSpan) return kReverse.map[cp];
