@@ -57,7 +57,15 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"Surrogate", Article("T", "A", {"\xED\xA0\x80"}), 4, "invalid UTF-8"},
         RefusalCase{"LoneCr", Article("T", "A", {"a\rb"}), 4, "other than CR LF"},
         RefusalCase{"Tab", Article("T", "A", {"a\tb"}), 4, "TAB"},
-        RefusalCase{"ControlChar", Article("T", "A", {"a\x07"}), 4, "U+0007"}),
+        RefusalCase{"ControlChar", Article("T", "A", {"a\x07"}), 4, "U+0007"},
+        // Glyphs whose byte is a control where they stand.
+        RefusalCase{"GlyphOfLfInBody", Article("T", "A", {"a \u25D9 b"}), 4, "becomes byte 0x0A"},
+        RefusalCase{"GlyphOfCrInBody", Article("T", "A", {"la \u266A la"}), 4, "becomes byte 0x0D"},
+        RefusalCase{"GlyphOfTabInBody", Article("T", "A", {"\u25CB"}), 4, "becomes byte 0x09"},
+        RefusalCase{"GlyphOfLfInTitle", Article("x\u25D9", "A", {"x"}), 1, "becomes byte 0x0A"},
+        RefusalCase{"GlyphOfBellInAuthor", Article("T", "\u2022 A", {"x"}), 2, "becomes byte 0x07"},
+        RefusalCase{"GlyphOfBackspaceInTitle", Article("\u25D8", "A", {"x"}), 1,
+                    "becomes byte 0x08"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // What sits right at a limit, and the forms of source an editor may produce, all pack.
@@ -74,6 +82,13 @@ TEST(ArticleRecord, AcceptsLimitsAndEditorForms) {
 
   EXPECT_FALSE(datafile::ArticleRecord(Bytes(Article("T", "A", tooltest::NumberedLines(200))), "s")
                    .refusal.has_value());
+  // Control glyphs are only refused where they act as controls: the body goes straight to
+  // the screen, and the console prints only four of them as controls.
+  const datafile::Record glyphs = datafile::ArticleRecord(
+      Bytes(Article("\u263A\u25CB", "A", {"\u2022 item \u25D8"})), "s");
+  ASSERT_FALSE(glyphs.refusal.has_value()) << glyphs.refusal->Format();
+  EXPECT_EQ(std::string(glyphs.bytes.begin(), glyphs.bytes.end()),
+            "\x01\x09\xFA" "A\xFA" "\x07 item \x08\r\n\xFA");
 }
 
 TEST(ArtRecord, RefusesEndMarksNamingTheLine) {

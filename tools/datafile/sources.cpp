@@ -65,8 +65,20 @@ struct SourceLine {
   std::span<const uint8_t> text;  // without its line end
 };
 
+// Where a line goes decides which glyph bytes act as controls: the loader lays the body out
+// by TAB, LF and CR; the reader prints title and author a cell at a time through the console,
+// which rings the bell at 0x07, backs up at 0x08 and moves the cursor at LF and CR.
+enum class Field { Name, Body };
+
+const char* ControlUse(uint8_t b, Field f) {
+  if (b == '\r' || b == '\n') return "the loader or the reader takes for a line end";
+  if (f == Field::Body && b == '\t') return "the loader takes for a TAB";
+  if (f == Field::Name && (b == 0x07 || b == 0x08)) return "the console takes for a control";
+  return nullptr;
+}
+
 // Converts one line to code page 437, refusing what the data file cannot hold.
-std::optional<std::string> ToCp437(std::span<const uint8_t> in, std::vector<uint8_t>& out) {
+std::optional<std::string> ToCp437(std::span<const uint8_t> in, std::vector<uint8_t>& out, Field field) {
   out.clear();
   size_t i = 0;
   while (i < in.size()) {
@@ -90,6 +102,10 @@ std::optional<std::string> ToCp437(std::span<const uint8_t> in, std::vector<uint
       return "character U+" + Hex(static_cast<unsigned>(cp), 4) + " at column " +
              std::to_string(column) + " becomes byte 0x" + Hex(static_cast<unsigned>(b), 2) +
              ", which ends a record";
+    if (const char* use = ControlUse(static_cast<uint8_t>(b), field))
+      return "character U+" + Hex(static_cast<unsigned>(cp), 4) + " '" + Utf8(cp) + "' at column " +
+             std::to_string(column) + " becomes byte 0x" + Hex(static_cast<unsigned>(b), 2) +
+             ", which " + use;
     out.push_back(static_cast<uint8_t>(b));
   }
   return std::nullopt;
@@ -143,7 +159,7 @@ Record ArticleRecord(std::span<const uint8_t> source, const std::string& name) {
     const int number = h + 1;
     if (lines.size() <= static_cast<size_t>(h) || !StartsWith(lines[h].text, kHeaders[h].key))
       return refuse(number, std::string("expected a line \"") + kHeaders[h].key + "...\"");
-    if (auto err = ToCp437(lines[h].text.subspan(std::string_view(kHeaders[h].key).size()), text))
+    if (auto err = ToCp437(lines[h].text.subspan(std::string_view(kHeaders[h].key).size()), text, Field::Name))
       return refuse(number, *err);
     if (text.size() > kMaxName)
       return refuse(number, std::string("the ") + kHeaders[h].what + " is " +
@@ -161,7 +177,7 @@ Record ArticleRecord(std::span<const uint8_t> source, const std::string& name) {
     if (k == kMaxLines)
       return refuse(line.number, "the body has " + std::to_string(body_lines) +
                                      " lines; at most " + std::to_string(kMaxLines) + " are read");
-    if (auto err = ToCp437(line.text, text)) return refuse(line.number, *err);
+    if (auto err = ToCp437(line.text, text, Field::Body)) return refuse(line.number, *err);
     if (text.size() > kMaxLineChars)
       return refuse(line.number, "the line is " + std::to_string(text.size()) +
                                      " characters; at most " + std::to_string(kMaxLineChars) +
