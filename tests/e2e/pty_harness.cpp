@@ -6,13 +6,20 @@
 #include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <dirent.h>
+#include <limits.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 namespace e2e {
 namespace {
@@ -52,12 +59,143 @@ const std::map<std::string_view, std::string_view> kKeys = {
     {"Space", " "},        {"Tab", "\t"},          {"Backspace", "\x7f"},
 };
 
+void ResetSignals() {
+  for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+// The job-control parent, in the forked child that is session leader of the pty: starts the
+// program in its own process group in the foreground, takes the terminal back when it stops,
+// gives it back on SIGUSR1 (`fg`), adopts whatever the program leaves behind, and ends as the
+// program did once all of them have ended.
+[[noreturn]] void RunAsJobShell(char* const argv[], int report_fd) {
+  for (int sig : {SIGTTOU, SIGTTIN, SIGTSTP, SIGHUP, SIGINT, SIGQUIT}) ::signal(sig, SIG_IGN);
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+  sigset_t events;
+  sigemptyset(&events);
+  sigaddset(&events, SIGCHLD);
+  sigaddset(&events, SIGUSR1);
+  sigprocmask(SIG_BLOCK, &events, nullptr);
+  const pid_t prog = fork();
+  if (prog == 0) {
+    setpgid(0, 0);
+    tcsetpgrp(STDIN_FILENO, getpid());
+    ResetSignals();
+    execv(argv[0], argv);
+    _exit(127);
+  }
+  if (prog < 0) _exit(127);
+  setpgid(prog, prog);
+  tcsetpgrp(STDIN_FILENO, prog);
+  [[maybe_unused]] ssize_t w = write(report_fd, &prog, sizeof prog);
+  close(report_fd);
+
+  int prog_status = 0;
+  for (;;) {
+    siginfo_t info;
+    const int sig = sigwaitinfo(&events, &info);
+    if (sig == SIGUSR1) {
+      tcsetpgrp(STDIN_FILENO, prog);
+      kill(-prog, SIGCONT);
+      continue;
+    }
+    for (;;) {
+      int st = 0;
+      const pid_t r = waitpid(-1, &st, WNOHANG | WUNTRACED);
+      if (r == 0) break;
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        // Nothing is left: end as the program did.
+        if (WIFSIGNALED(prog_status)) {
+          ::signal(WTERMSIG(prog_status), SIG_DFL);
+          sigset_t all;
+          sigfillset(&all);
+          sigprocmask(SIG_UNBLOCK, &all, nullptr);
+          raise(WTERMSIG(prog_status));
+        }
+        _exit(WIFEXITED(prog_status) ? WEXITSTATUS(prog_status) : 126);
+      }
+      if (r != prog) continue;
+      if (WIFSTOPPED(st))
+        tcsetpgrp(STDIN_FILENO, getpgrp());  // as a shell takes the terminal back
+      else
+        prog_status = st;
+    }
+  }
+}
+
+long StatField(pid_t pid, int field, std::string* state = nullptr) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(in, line)) return -1;
+  // The command name may hold spaces: fields are counted from after its closing parenthesis.
+  const size_t close = line.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream rest(line.substr(close + 2));
+  std::string f;
+  for (int i = 3; rest >> f; ++i) {
+    if (i == 3 && state) *state = f;
+    if (i == field) return std::atol(f.c_str());
+  }
+  return -1;
+}
+
+std::vector<pid_t> AllPids() {
+  std::vector<pid_t> pids;
+  if (DIR* d = opendir("/proc")) {
+    while (dirent* e = readdir(d)) {
+      const pid_t p = static_cast<pid_t>(std::atol(e->d_name));
+      if (p > 0) pids.push_back(p);
+    }
+    closedir(d);
+  }
+  return pids;
+}
+
 }  // namespace
+
+long ProcessCpuMs(pid_t pid) {
+  const long utime = StatField(pid, 14), stime = StatField(pid, 15);
+  if (utime < 0 || stime < 0) return -1;
+  return (utime + stime) * 1000 / sysconf(_SC_CLK_TCK);
+}
+
+bool ProcessAlive(pid_t pid) {
+  std::string state;
+  StatField(pid, 3, &state);
+  return !state.empty() && state != "Z" && state != "X";
+}
+
+std::vector<pid_t> ChildPids(pid_t pid) {
+  std::vector<pid_t> out;
+  for (pid_t p : AllPids())
+    if (StatField(p, 4) == pid && ProcessAlive(p)) out.push_back(p);
+  return out;
+}
+
+std::vector<pid_t> ProcessesIn(const std::string& dir) {
+  std::vector<pid_t> out;
+  char real_dir[PATH_MAX];
+  if (!realpath(dir.c_str(), real_dir)) return out;
+  for (pid_t p : AllPids()) {
+    if (p == getpid()) continue;
+    char cwd[PATH_MAX];
+    const std::string link = "/proc/" + std::to_string(p) + "/cwd";
+    const ssize_t n = readlink(link.c_str(), cwd, sizeof cwd - 1);
+    if (n <= 0) continue;
+    cwd[n] = '\0';
+    if (std::strcmp(cwd, real_dir) == 0 && ProcessAlive(p)) out.push_back(p);
+  }
+  return out;
+}
 
 const char* ProgramPath() { return DH_PROGRAM_PATH; }
 const char* IssueDir() { return DH_ISSUE_DIR; }
 
-PtyRun::PtyRun(const Options& opts) : screen_(opts.cols, opts.rows), initial_(InitialModes()) {
+PtyRun::PtyRun(const Options& opts)
+    : screen_(opts.cols, opts.rows), job_control_(opts.job_control), initial_(InitialModes()) {
   const std::string program = opts.program.empty() ? ProgramPath() : opts.program;
   std::vector<std::string> argv_s{program};
   argv_s.insert(argv_s.end(), opts.args.begin(), opts.args.end());
@@ -65,6 +203,8 @@ PtyRun::PtyRun(const Options& opts) : screen_(opts.cols, opts.rows), initial_(In
   winsize ws{};
   ws.ws_col = static_cast<unsigned short>(opts.cols);
   ws.ws_row = static_cast<unsigned short>(opts.rows);
+  int report[2] = {-1, -1};
+  if (job_control_ && pipe2(report, O_CLOEXEC) != 0) report[0] = report[1] = -1;
   pid_ = forkpty(&master_, nullptr, &initial_, &ws);
   if (pid_ == 0) {
     for (const char* name : {"COLORTERM", "STY", "TMUX", "DUSKHARBOR_MOUSE", "DUSKHARBOR_ESC_MS",
@@ -80,16 +220,30 @@ PtyRun::PtyRun(const Options& opts) : screen_(opts.cols, opts.rows), initial_(In
         setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
     }
     if (!opts.dir.empty() && chdir(opts.dir.c_str()) != 0) _exit(126);
-    // The test runner may have set dispositions the program should not inherit.
-    for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
+    // Crash cases must not leave core files behind.
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
     std::vector<char*> argv;
     for (auto& a : argv_s) argv.push_back(a.data());
     argv.push_back(nullptr);
+    if (job_control_) {
+      close(report[0]);
+      RunAsJobShell(argv.data(), report[1]);
+    }
+    // The test runner may have set dispositions the program should not inherit.
+    ResetSignals();
     execv(program.c_str(), argv.data());
     _exit(127);
+  }
+  proc_ = pid_;
+  if (job_control_) {
+    close(report[1]);
+    pid_t prog = -1;
+    ssize_t n;
+    do n = read(report[0], &prog, sizeof prog);
+    while (n < 0 && errno == EINTR);
+    close(report[0]);
+    proc_ = n == sizeof prog ? prog : -1;
   }
   if (pid_ < 0) {
     eof_ = reaped_ = true;
@@ -100,6 +254,8 @@ PtyRun::PtyRun(const Options& opts) : screen_(opts.cols, opts.rows), initial_(In
 
 PtyRun::~PtyRun() {
   if (!reaped_) {
+    // The program's group too: a child it started must not outlive the test.
+    if (proc_ > 0) ::kill(-proc_, SIGKILL);
     ::kill(pid_, SIGKILL);
     reap(true);
   }
@@ -107,12 +263,29 @@ PtyRun::~PtyRun() {
 }
 
 void PtyRun::send(std::string_view bytes) {
+  if (master_ < 0) return;
+  const int flags = fcntl(master_, F_GETFL);
+  fcntl(master_, F_SETFL, flags | O_NONBLOCK);
   while (!bytes.empty() && master_ >= 0) {
+    pollfd p{master_, POLLIN | POLLOUT, 0};
+    if (poll(&p, 1, 1000) < 0 && errno != EINTR) break;
+    if (p.revents & POLLIN) {
+      // The program may be waiting for its output to be taken before it reads more input.
+      fcntl(master_, F_SETFL, flags);
+      read_some(0);
+      if (master_ < 0 || eof_) return;
+      fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+    }
+    if (!(p.revents & POLLOUT)) {
+      if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) break;
+      continue;
+    }
     const ssize_t n = write(master_, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) break;
     bytes.remove_prefix(static_cast<size_t>(n));
   }
+  if (master_ >= 0) fcntl(master_, F_SETFL, flags);
 }
 
 void PtyRun::send_key(std::string_view name) {
@@ -185,7 +358,25 @@ void PtyRun::pump(int ms) {
 }
 
 void PtyRun::signal(int sig) {
-  if (!reaped_) ::kill(pid_, sig);
+  if (!reaped_ && proc_ > 0) ::kill(proc_, sig);
+}
+
+void PtyRun::signal_group(int sig) {
+  if (!reaped_ && proc_ > 0) ::kill(-proc_, sig);
+}
+
+bool PtyRun::stopped() const {
+  std::string state;
+  StatField(proc_, 3, &state);
+  return state == "T" || state == "t";
+}
+
+void PtyRun::resume() {
+  if (reaped_) return;
+  if (job_control_)
+    ::kill(pid_, SIGUSR1);
+  else
+    ::kill(proc_, SIGCONT);
 }
 
 void PtyRun::resize(int cols, int rows) {
@@ -205,11 +396,14 @@ void PtyRun::close_master() {
 void PtyRun::reap(bool block) {
   if (reaped_) return;
   int st = 0;
+  rusage usage{};
   pid_t r;
-  do r = waitpid(pid_, &st, block ? 0 : WNOHANG);
+  do r = wait4(pid_, &st, block ? 0 : WNOHANG, &usage);
   while (r < 0 && errno == EINTR);
   if (r != pid_) return;
   reaped_ = true;
+  status_.cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000L +
+                   (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
   if (WIFEXITED(st)) {
     status_.exited = true;
     status_.code = WEXITSTATUS(st);

@@ -22,7 +22,18 @@ struct ExitStatus {
   bool exited = false;  // ended by exit(): code is valid
   int code = -1;
   int signal = 0;       // ended by this signal
+  long cpu_ms = -1;     // user + system CPU of the run, its waited-for children included
 };
+
+// What /proc tells about other processes, for checks that nothing was left running.
+// User + system CPU time of a process so far (a zombie's final figure), -1 when it is gone.
+long ProcessCpuMs(pid_t pid);
+// True while pid exists and is not a zombie.
+bool ProcessAlive(pid_t pid);
+// Living processes whose parent is pid.
+std::vector<pid_t> ChildPids(pid_t pid);
+// Living processes (other than this one) whose working directory is dir.
+std::vector<pid_t> ProcessesIn(const std::string& dir);
 
 class PtyRun {
  public:
@@ -35,6 +46,13 @@ class PtyRun {
     // LANG=C.UTF-8 (COLORTERM, STY, TMUX, DUSKHARBOR_* are removed unless given here).
     // "NAME" alone removes a variable.
     std::vector<std::string> env;
+    // Run the program as a shell runs a job: a small parent stays session leader while the
+    // program has its own foreground process group, so Ctrl+Z really stops it (a session
+    // leader's group is orphaned and the kernel discards SIGTSTP), a hang-up sends it no
+    // SIGHUP (only the leader gets one), and resume() brings it back as `fg` does. The run
+    // counts as ended only once every process it started has ended; its status is the
+    // program's.
+    bool job_control = false;
   };
 
   explicit PtyRun(const Options& opts);
@@ -45,9 +63,11 @@ class PtyRun {
   PtyRun& operator=(const PtyRun&) = delete;
 
   VtScreen& screen() { return screen_; }
-  pid_t pid() const { return pid_; }
+  // The program's process (also its process group).
+  pid_t pid() const { return proc_; }
 
   // Bytes as a terminal sends them: "y", "\r", "\x1b" (Esc), "\x1b[A" (Up), "\x03" (Ctrl+C).
+  // Output is read meanwhile, so a long send cannot dead-lock against a program that writes.
   void send(std::string_view bytes);
   // Named keys: Esc, Enter, Up, Down, Left, Right, Home, End, PgUp, PgDn, F1..F12.
   void send_key(std::string_view name);
@@ -62,7 +82,15 @@ class PtyRun {
   // Read output for exactly ms milliseconds (to show that something does NOT happen).
   void pump(int ms);
 
+  // To the program alone.
   void signal(int sig);
+  // To the program's process group, as the terminal sends Ctrl+C to the foreground job.
+  void signal_group(int sig);
+  // The program is stopped (Ctrl+Z, SIGTSTP, SIGSTOP).
+  bool stopped() const;
+  // Continues a stopped program: with job_control as `fg` does (the terminal's foreground
+  // group back to it, then SIGCONT to the group), else SIGCONT to the program.
+  void resume();
   // Sets the pty size; the kernel sends SIGWINCH. The emulator is resized too.
   void resize(int cols, int rows);
   // Hangs up the terminal, as closing a terminal window does. The screen stays readable.
@@ -95,7 +123,9 @@ class PtyRun {
 
   VtScreen screen_;
   int master_ = -1;
-  pid_t pid_ = -1;
+  pid_t pid_ = -1;    // the direct child: the program, or the job-control parent
+  pid_t proc_ = -1;   // the program
+  bool job_control_ = false;
   bool eof_ = false;
   bool reaped_ = false;
   ExitStatus status_;
