@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,7 +74,12 @@ class TerminalLoan {
 
 // Between fork and exec: only async-signal-safe calls. exec keeps ignored dispositions and
 // the signal mask, so both go back to what a fresh program expects.
-[[noreturn]] void ExecChild(const char* file, const char* const argv[], int report_fd) {
+[[noreturn]] void ExecChild(const char* file, const char* const argv[], int report_fd,
+                            pid_t parent) {
+  // Should the magazine be killed while the child runs, the child gets a hang-up rather than
+  // going on alone on a terminal nobody waits for (the kernel does this only when the
+  // magazine is the session leader).
+  if (::prctl(PR_SET_PDEATHSIG, SIGHUP) != 0 || ::getppid() != parent) ::_exit(127);
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
@@ -125,8 +131,9 @@ int run_program(const char* path, const char* const argv[]) {
 
   TerminalLoan loan(machine().host());
   ChildSignals signals;
+  const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
-  if (pid == 0) ExecChild(file.c_str(), argv, report[1]);
+  if (pid == 0) ExecChild(file.c_str(), argv, report[1], parent);
   ::close(report[1]);
   if (pid < 0) {
     ::close(report[0]);
