@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "console/format.h"
 #include "platform/machine.h"
 
 namespace dos {
@@ -92,15 +93,18 @@ void textbackground(int color) {
   st.attr = static_cast<uint8_t>((st.attr & 0x8F) | ((color & 0x07) << 4));
 }
 
+int vcprintf(const char* fmt, va_list ap) {
+  char buf[kFormatBuffer];
+  const int len = FormatInto(buf, fmt, ap);
+  for (int i = 0; i < len; ++i) put_cell(static_cast<uint8_t>(buf[i]));
+  return len;
+}
+
 int cprintf(const char* fmt, ...) {
-  char buf[1024];
   va_list ap;
   va_start(ap, fmt);
-  int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
+  const int len = vcprintf(fmt, ap);
   va_end(ap);
-  if (n < 0) return n;
-  const int len = n < static_cast<int>(sizeof buf) ? n : static_cast<int>(sizeof buf) - 1;
-  for (int i = 0; i < len; ++i) put_cell(static_cast<uint8_t>(buf[i]));
   return len;
 }
 

@@ -1,6 +1,7 @@
 // The run-time library's text console, keyboard and timer services over the emulated PC.
 // Positions are 1-based and relative to the current window.
 #pragma once
+#include <cstdarg>
 #include <cstdint>
 
 namespace dos {
@@ -22,6 +23,7 @@ int wherey();
 void textcolor(int color);
 void textbackground(int color);
 int cprintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+int vcprintf(const char* fmt, va_list ap);
 void _setcursortype(int type);
 void delay(unsigned ms);
 int kbhit();

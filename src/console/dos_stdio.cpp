@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <new>
 
+#include "console/format.h"
 #include "platform/machine.h"
 
 namespace dos {
@@ -54,13 +55,11 @@ int putc(int c) {
 }
 
 int printf(const char* fmt, ...) {
-  char buf[1024];
+  char buf[kFormatBuffer];
   va_list ap;
   va_start(ap, fmt);
-  int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
+  const int len = FormatInto(buf, fmt, ap);
   va_end(ap);
-  if (n < 0) return n;
-  const int len = n < static_cast<int>(sizeof buf) ? n : static_cast<int>(sizeof buf) - 1;
   write_call(reinterpret_cast<const uint8_t*>(buf), static_cast<size_t>(len));
   return len;
 }

@@ -2,6 +2,7 @@
 
 #include "console/conio.h"
 #include "console/display_modes.h"
+#include "console/error_report.h"
 #include "console/screens.h"
 #include "flow/menu_loop.h"
 #include "menu/catalogue.h"
@@ -31,12 +32,7 @@ namespace {
 
 void ReportMissingDataFile() {
   dos::printf("\n");
-  dos::textcolor(140);
-  dos::textbackground(0);
-  dos::cprintf("ERROR: ");
-  dos::textcolor(12);
-  dos::cprintf("%s data file not found or can't read!\n", datafile1);
-  dos::textcolor(15);
+  ReportError("%s data file not found or can't read!\n", datafile1);
 }
 
 bool IsAnswer(char c) { return c == 'y' || c == 'Y' || c == 'n' || c == 'N'; }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "console/conio.h"
+#include "console/error_report.h"
 #include "console/display_modes.h"
 #include "console/dos_stdio.h"
 #include "flow/startup.h"
@@ -40,12 +41,7 @@ void PromptStep(int color) {
 void ReportMissingArt() {
   DrawMainMenu();
   dos::gotoxy(1, 1);
-  dos::textcolor(dos::LIGHTRED + dos::BLINK);
-  dos::textbackground(dos::BLACK);
-  dos::cprintf("ERROR: ");
-  dos::textcolor(dos::LIGHTRED);
-  dos::cprintf("cannot find ascii!\n");
-  dos::textcolor(dos::WHITE);
+  ReportError("cannot find ascii!\n");
   ShowMouse();
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "console/conio.h"
+#include "console/error_report.h"
 #include "console/display_modes.h"
 #include "console/dos_stdio.h"
 #include "flow/startup.h"
@@ -60,12 +61,7 @@ void ReportMissingArticle() {
   HideMouse();
   DrawMainMenu();
   dos::gotoxy(1, 1);
-  dos::textcolor(dos::LIGHTRED + dos::BLINK);
-  dos::textbackground(dos::BLACK);
-  dos::cprintf("ERROR: ");
-  dos::textcolor(dos::LIGHTRED);
-  dos::cprintf("cannot find article!\n");
-  dos::textcolor(dos::WHITE);
+  ReportError("cannot find article!\n");
   ShowMouse();
 }
 

@@ -1,6 +1,7 @@
 #include "viewers/picture_launch.h"
 
 #include "console/conio.h"
+#include "console/error_report.h"
 #include "console/display_modes.h"
 #include "console/dos_process.h"
 #include "menu/catalogue.h"
@@ -30,15 +31,11 @@ constexpr int kMouseMinY = 8, kMouseMaxY = 376;
 
 void ReportLaunchFailure() {
   dos::gotoxy(1, 1);
-  dos::textcolor(dos::LIGHTRED + dos::BLINK);
-  dos::textbackground(dos::BLACK);
-  dos::cprintf("ERROR: ");
-  dos::textcolor(dos::LIGHTRED);
-  dos::cprintf("Free Memory: %lu bytes free\r\n", static_cast<unsigned long>(dos::farcoreleft()));
-  dos::cprintf("Free Near Memory: %lu bytes free\r\n",
-               static_cast<unsigned long>(dos::coreleft()));
-  dos::cprintf("press any key to continue\r\n");
-  dos::textcolor(dos::WHITE);
+  ReportError("Free Memory: %lu bytes free\r\n"
+              "Free Near Memory: %lu bytes free\r\n"
+              "press any key to continue\r\n",
+              static_cast<unsigned long>(dos::farcoreleft()),
+              static_cast<unsigned long>(dos::coreleft()));
   dos::getch();
 }
 
