@@ -339,7 +339,8 @@ bool PtyRun::wait_until(const std::function<bool()>& pred, int timeout_ms) {
   while (!pred()) {
     const int left = MsLeft(deadline);
     if (left == 0) return false;
-    if (!read_some(left) && eof_) return pred();
+    // Short rounds: the predicate may look at more than the output (processes, modes).
+    if (!read_some(std::min(left, 20)) && eof_) return pred();
   }
   return true;
 }

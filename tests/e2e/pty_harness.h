@@ -75,7 +75,8 @@ class PtyRun {
   // 35 for a move with no button; press or release.
   void send_mouse(int col, int row, int button, bool press);
 
-  // Read output until pred() holds or timeout_ms passes; true when it held.
+  // Read output until pred() holds or timeout_ms passes; true when it held. pred() is also
+  // tried every 20 ms without output, so it may look at processes or modes.
   bool wait_until(const std::function<bool()>& pred, int timeout_ms = 5000);
   // Until utf8 appears anywhere on the screen.
   bool wait_text(std::string_view utf8, int timeout_ms = 5000);
