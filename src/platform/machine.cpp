@@ -36,6 +36,7 @@ void Machine::power_on() {
   ansi.power_on();
   presented_gen_ = polled_activity_ = ~0ull;
   last_present_us_ = 0;
+  idle_since_us_ = 0;
 }
 
 void Machine::set_cursor(int col, int row) {
@@ -58,14 +59,20 @@ void Machine::set_mode(int mode) {
 }
 
 void Machine::present() {
+  const uint64_t gen = change_generation();
   host_->present();
-  presented_gen_ = change_generation();
-  last_present_us_ = host_->now_us();
+  // Only a frame with something in it counts against the frame rate: the empty present of a
+  // key read must not hold back the change that key causes.
+  if (gen != presented_gen_) last_present_us_ = host_->now_us();
+  presented_gen_ = gen;
 }
 
 bool Machine::poll_key() {
   host_->wait_input(0, WaitKind::Idle);
-  if (!keyboard.empty()) return true;
+  if (!keyboard.empty()) {
+    idle_since_us_ = 0;
+    return true;
+  }
 
   const uint64_t gen = change_generation();
   const uint64_t activity = gen + ansi.writes();
@@ -73,6 +80,7 @@ bool Machine::poll_key() {
   if (activity != polled_activity_) {
     // The program is producing output: show it at the frame rate, never wait.
     polled_activity_ = activity;
+    idle_since_us_ = 0;
     if (gen != presented_gen_ && now - last_present_us_ >= static_cast<uint64_t>(kFrameUs))
       present();
     return false;
@@ -82,9 +90,12 @@ bool Machine::poll_key() {
     const int64_t due = static_cast<int64_t>(last_present_us_ + kFrameUs) - static_cast<int64_t>(now);
     if (due > 0) host_->wait_input(due, WaitKind::Idle);
     present();
+    idle_since_us_ = 0;
   } else {
     // Nothing happens: sleep in the host's wait so an idle poll loop costs no CPU.
-    host_->wait_input(kIdlePollUs, WaitKind::Idle);
+    if (!idle_since_us_) idle_since_us_ = now;
+    const bool long_quiet = now - idle_since_us_ >= static_cast<uint64_t>(kIdleBackoffUs);
+    host_->wait_input(long_quiet ? kIdlePollLongUs : kIdlePollUs, WaitKind::Idle);
   }
   return !keyboard.empty();
 }

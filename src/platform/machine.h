@@ -75,14 +75,19 @@ class Machine {
   uint64_t presented_gen_ = ~0ull;
   uint64_t polled_activity_ = ~0ull;  // output activity seen at the last poll
   uint64_t last_present_us_ = 0;
+  uint64_t idle_since_us_ = 0;  // when the polls started finding nothing to do; 0: busy
 };
 
 // The one PC the program runs on.
 Machine& machine();
 
 // How long an idle poll may sleep in the host's wait, and the shortest time between frames
-// while output keeps changing.
+// while output keeps changing. Input ends the wait at once, so the wait only sets how often a
+// waiting magazine wakes for nothing; each wake costs tens of microseconds, so once the quiet
+// has lasted kIdleBackoffUs the wait grows to kIdlePollLongUs (about one wake a second).
 inline constexpr int64_t kIdlePollUs = 50'000;
+inline constexpr int64_t kIdleBackoffUs = 500'000;
+inline constexpr int64_t kIdlePollLongUs = 1'000'000;
 inline constexpr int64_t kFrameUs = 16'000;
 
 }  // namespace pc

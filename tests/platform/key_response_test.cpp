@@ -1,0 +1,73 @@
+// How quickly a key's effect reaches the screen, and how seldom an idle magazine wakes.
+#include <gtest/gtest.h>
+
+#include "console/conio.h"
+#include "platform/machine.h"
+#include "support/headless_fixture.h"
+
+namespace {
+
+class KeyResponseTest : public test::HeadlessTest {
+ protected:
+  // Idles until the scripted key, reads it as the magazine does, then changes the screen.
+  void ReadKeyThenDraw() {
+    while (!dos::kbhit()) {
+    }
+    dos::getch();
+    dos::gotoxy(1, 1);
+    dos::cprintf("B");
+  }
+};
+
+// The key read presents an empty frame; that must not push the key's own change to the next
+// frame slot 16 ms later.
+TEST_F(KeyResponseTest, TheChangeAKeyCausesIsShownAtTheNextPoll) {
+  dos::cprintf("A");
+  pc().present();
+  host().key_at(1000, 'x');
+  ReadKeyThenDraw();
+  const int before = host().presents;
+  const uint64_t t = now_ms();
+  dos::kbhit();
+  EXPECT_EQ(host().presents, before + 1);
+  EXPECT_EQ(now_ms(), t);
+  EXPECT_EQ(ch(1, 1), 'B');
+}
+
+// Also when the key comes soon after a real frame: the limit counts from that frame only.
+TEST_F(KeyResponseTest, AFrameSoonAfterARealOneStillWaitsForItsSlot) {
+  host().key_at(5, 'x');
+  dos::cprintf("A");
+  pc().present();  // a real frame at 0 ms
+  ReadKeyThenDraw();
+  const int before = host().presents;
+  dos::kbhit();    // output is changing: no frame before 16 ms
+  EXPECT_EQ(host().presents, before);
+  host().key_at(100, 'y');
+  dos::kbhit();    // output stopped: the owed frame goes out when due
+  EXPECT_EQ(host().presents, before + 1);
+  EXPECT_EQ(now_ms(), 16u);
+}
+
+// Quiet polls wake every 50 ms at first, then about once a second; a key ends any wait.
+TEST_F(KeyResponseTest, ALongQuietWakesAboutOnceASecond) {
+  host().key_at(10'500, 'x');
+  int polls = 0;
+  while (!dos::kbhit()) ++polls;
+  EXPECT_EQ(now_ms(), 10'500u);
+  EXPECT_GE(polls, 15);  // the first half second at 50 ms
+  EXPECT_LE(polls, 22);  // then one a second
+}
+
+TEST_F(KeyResponseTest, OutputEndsTheLongQuiet) {
+  host().key_at(20'000, 'x');
+  host().set_poll_cost_us(1);
+  for (int i = 0; i < 20; ++i) dos::kbhit();  // well into the long waits
+  const uint64_t quiet = now_ms();
+  dos::cprintf("A");
+  dos::kbhit();   // the change: shown, no wait
+  dos::kbhit();   // nothing new: a short wait again
+  EXPECT_EQ(now_ms() - quiet, 50u);
+}
+
+}  // namespace
