@@ -101,7 +101,12 @@ bool MagazinePty::start(const RunOptions& opts) {
   std::vector<char*> envp;
   for (std::string& e : env_store) envp.push_back(e.data());
   envp.push_back(nullptr);
+  // The child changes directory before exec: a relative program path must not depend on it.
   std::string program = opts.program;
+  if (char* abs = realpath(opts.program.c_str(), nullptr)) {
+    program = abs;
+    free(abs);
+  }
   char* argv[] = {program.data(), nullptr};
 
   start_ns_ = NowNs();
