@@ -78,7 +78,13 @@ void OnSuspend(int) {
   const int saved = errno;
   Restore(false);
   ::signal(SIGTSTP, SIG_DFL);
-  ::raise(SIGTSTP);  // stops here until SIGCONT
+  // A handler runs with its own signal blocked: unblocked, the raise stops us right here
+  // until SIGCONT, instead of re-entering this handler as soon as it returns.
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  ::raise(SIGTSTP);
   struct sigaction sa {};
   sa.sa_handler = OnSuspend;
   sigemptyset(&sa.sa_mask);
