@@ -32,14 +32,16 @@ bool Runnable(const std::string& file) {
 }
 
 // While the child owns the terminal, Ctrl+C and Ctrl+\ are its business (the parent ignores
-// them, as system() does), Ctrl+Z stops both together, and the child's status must reach
-// waitpid whatever the host did with SIGCHLD.
+// them, as system() does), and the child's status must reach waitpid whatever the host did
+// with SIGCHLD. Ctrl+Z is the child's too: the parent stops only once the child has stopped
+// (WaitFor), since a shell takes the terminal back as soon as the parent stops, and a child
+// still giving back its terminal modes would then be stopped half-way by SIGTTOU.
 class ChildSignals {
  public:
   ChildSignals() {
     Set(SIGINT, SIG_IGN, &int_);
     Set(SIGQUIT, SIG_IGN, &quit_);
-    Set(SIGTSTP, SIG_DFL, &tstp_);
+    Set(SIGTSTP, SIG_IGN, &tstp_);
     Set(SIGCHLD, SIG_DFL, &chld_);
   }
   ~ChildSignals() {
@@ -108,10 +110,32 @@ bool ExecFailed(int fd) {
   return n > 0;
 }
 
+// Stops this process as Ctrl+Z would, while SIGTSTP is otherwise ignored; returns on SIGCONT.
+void StopAlongside() {
+  struct sigaction dfl {}, ignored {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(SIGTSTP, &dfl, &ignored);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  ::raise(SIGTSTP);
+  sigaction(SIGTSTP, &ignored, nullptr);
+}
+
 int WaitFor(pid_t pid) {
   int status = 0;
   for (;;) {
-    if (::waitpid(pid, &status, 0) == pid) break;
+    const pid_t r = ::waitpid(pid, &status, WUNTRACED);
+    if (r == pid && WIFSTOPPED(status)) {
+      // The child has stopped (and given its terminal back): the whole job stops with it, and
+      // both go on together.
+      StopAlongside();
+      ::kill(pid, SIGCONT);
+      continue;
+    }
+    if (r == pid) break;
     if (errno != EINTR) return kCannotRun;
   }
   if (WIFEXITED(status)) return WEXITSTATUS(status);
