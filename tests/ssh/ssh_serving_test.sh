@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# Serves the built magazine through a private OpenSSH server on a loopback port, with the
+# account settings of docs/serving-over-ssh.md, and checks what a reader meets:
+#   - ssh -tt gets the greeting, and N ends the session with status 0;
+#   - a command given by the client is ignored (ForceCommand);
+#   - a session without a terminal is refused with a message;
+#   - port forwarding is refused.
+# Usage: ssh_serving_test.sh BUILD_DIR LAUNCHER_TEMPLATE. Exit 77 (skipped) without sshd.
+set -uo pipefail
+build=$(cd "$1" && pwd)
+template=$2
+
+sshd=$(command -v sshd || echo /usr/sbin/sshd)
+for tool in "$sshd" ssh ssh-keygen; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed (apt-get install openssh-server openssh-client)"
+    exit 77
+  fi
+done
+[ -x "$build/duskharbor" ] && [ -f "$build/issue/DHB1.DAT" ] || { echo "FAIL: build the magazine and the issue first"; exit 1; }
+
+tmp=$(mktemp -d)
+sshd_pid=
+cleanup() {
+  [ -n "$sshd_pid" ] && kill "$sshd_pid" 2>/dev/null && wait "$sshd_pid" 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# The installed layout: the build's own install rules when it has them, else the same tree by hand.
+prefix=$tmp/prefix
+if grep -q duskharbor-issue2 "$build/cmake_install.cmake" 2>/dev/null; then
+  cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --install"; exit 1; }
+else
+  mkdir -p "$prefix/bin" "$prefix/share/duskharbor/issue2"
+  cp "$build/duskharbor" "$prefix/bin/"
+  cp -p "$build/issue/"* "$prefix/share/duskharbor/issue2/"
+  sed 's|@DH_LAUNCHER_TO_ISSUE@|../share/duskharbor/issue2|' "$template" > "$prefix/bin/duskharbor-issue2"
+  chmod 755 "$prefix/bin/duskharbor-issue2"
+fi
+launcher=$prefix/bin/duskharbor-issue2
+
+user=$(id -un)
+ssh-keygen -q -t ed25519 -N '' -f "$tmp/host_key" -C host
+ssh-keygen -q -t ed25519 -N '' -f "$tmp/id" -C reader
+cp "$tmp/id.pub" "$tmp/authorized_keys"
+# sshd run by root insists on its privilege-separation directory.
+[ "$(id -u)" = 0 ] && mkdir -p /run/sshd
+
+start_sshd() {
+  local port=$1
+  cat > "$tmp/sshd_config" <<CONF
+Port $port
+ListenAddress 127.0.0.1
+HostKey $tmp/host_key
+PidFile $tmp/sshd.pid
+AuthorizedKeysFile $tmp/authorized_keys
+StrictModes no
+UsePAM no
+PasswordAuthentication no
+KbdInteractiveAuthentication no
+PubkeyAuthentication yes
+PermitRootLogin prohibit-password
+Subsystem sftp internal-sftp
+
+Match User $user
+    ForceCommand $launcher
+    PermitTTY yes
+    DisableForwarding yes
+    PermitTunnel no
+    PermitUserRC no
+    MaxSessions 1
+    SetEnv LANG=C.UTF-8
+CONF
+  "$sshd" -D -e -f "$tmp/sshd_config" 2>"$tmp/sshd.log" &
+  sshd_pid=$!
+  for _ in $(seq 50); do
+    grep -q "Server listening" "$tmp/sshd.log" && return 0
+    kill -0 "$sshd_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill "$sshd_pid" 2>/dev/null; wait "$sshd_pid" 2>/dev/null; sshd_pid=
+  return 1
+}
+port=
+for _ in 1 2 3 4 5; do
+  p=$((20000 + RANDOM % 40000))
+  if start_sshd "$p"; then port=$p; break; fi
+done
+[ -n "$port" ] || { echo "FAIL: sshd did not start:"; cat "$tmp/sshd.log"; exit 1; }
+
+ssh_opts=(-F /dev/null -i "$tmp/id" -o IdentitiesOnly=yes -o BatchMode=yes
+          -o StrictHostKeyChecking=no -o UserKnownHostsFile=/dev/null -o LogLevel=ERROR
+          -o ConnectTimeout=10 -p "$port")
+
+# A reader's session: the greeting through a real pty on the far side, then N.
+session() {  # session NAME [remote command]
+  local name=$1; shift
+  rm -f "$tmp/in"; mkfifo "$tmp/in"
+  TERM=xterm-256color timeout 20 ssh -tt "${ssh_opts[@]}" "$user@127.0.0.1" "$@" \
+    <"$tmp/in" >"$tmp/$name.out" 2>"$tmp/$name.err" &
+  local pid=$!
+  exec 3>"$tmp/in"
+  local seen=0
+  for _ in $(seq 100); do
+    if grep -q "Choice:" "$tmp/$name.out"; then seen=1; break; fi
+    sleep 0.1
+  done
+  [ "$seen" = 1 ] || fail "$name: no greeting over ssh ($(tr -cd '[:print:]' <"$tmp/$name.err"))"
+  printf n >&3
+  exec 3>&-
+  wait "$pid"
+  local rc=$?
+  [ "$rc" = 0 ] || fail "$name: ssh ended with status $rc"
+}
+
+session greeting
+grep -q "DUSKHARBOR Magazine" "$tmp/greeting.out" || fail "greeting: the magazine's title is missing"
+
+session command echo INJECTED-COMMAND-RAN
+grep -q "INJECTED-COMMAND-RAN" "$tmp/command.out" && fail "command: the client's command ran"
+
+# No terminal: the launcher refuses with a message instead of starting the magazine.
+timeout 20 ssh -T "${ssh_opts[@]}" "$user@127.0.0.1" </dev/null >"$tmp/notty.out" 2>"$tmp/notty.err"
+rc=$?
+[ "$rc" = 1 ] || fail "no tty: status $rc instead of 1"
+grep -q "needs a terminal" "$tmp/notty.err" || fail "no tty: no message ($(cat "$tmp/notty.err"))"
+
+# Remote forwarding asked for: refused, and the client gives up.
+timeout 20 ssh -N -o ExitOnForwardFailure=yes -R 127.0.0.1:0:127.0.0.1:"$port" "${ssh_opts[@]}" \
+  "$user@127.0.0.1" </dev/null >/dev/null 2>"$tmp/fwd.err"
+rc=$?
+[ "$rc" = 255 ] || fail "forwarding: status $rc, expected the client to give up (255)"
+
+if [ "$failures" != 0 ]; then
+  echo "--- sshd log"; cat "$tmp/sshd.log"
+  exit 1
+fi
+echo "PASS: greeting over ssh -tt, client command ignored, tty-less session refused, forwarding refused"
