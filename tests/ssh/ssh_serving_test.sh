@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Serves the built magazine through a private OpenSSH server on a loopback port, with the
 # account settings of docs/serving-over-ssh.md, and checks what a reader meets:
-#   - ssh -tt gets the greeting, and N ends the session with status 0;
+#   - ssh -tt gets the greeting; Ctrl+Z does not stop it; N ends the session with status 0;
 #   - a command given by the client is ignored (ForceCommand);
 #   - a session without a terminal is refused with a message;
 #   - port forwarding is refused.
@@ -109,6 +109,9 @@ session() {  # session NAME [remote command]
     sleep 0.1
   done
   [ "$seen" = 1 ] || fail "$name: no greeting over ssh ($(tr -cd '[:print:]' <"$tmp/$name.err"))"
+  # Ctrl+Z first: without a shell to return to, the magazine must go on and still answer.
+  printf '\x1a' >&3
+  sleep 0.5
   printf n >&3
   exec 3>&-
   wait "$pid"
