@@ -184,7 +184,7 @@ TEST(ResizeFault, WhileTheArtStreamsThenItsEndShowsWhole) {
   // The last 24 lines of the art, in order, above the prompt.
   const long lines = std::count(data.begin() + faults::kLongArtOffset, data.end(), '\n');
   for (int r = 0; r < 24; ++r) {
-    char want[32];
+    char want[40];
     std::snprintf(want, sizeof want, "stream line %07ld", lines - 24 + r);
     EXPECT_EQ(run.screen().row_text(r), want) << run.dump();
   }
