@@ -64,11 +64,11 @@ class Canvas:
 
 # --- Block fonts: each glyph is rows of cells drawn with full and half blocks. ---
 
-def _glyphs(spec):
+def _glyphs(drawings):
     """Builds a font from lines written with '#' full, '^' upper half, '_' lower half."""
     table = {"#": FULL, "^": UPPER, "_": LOWER, " ": " ", "[": LEFT, "]": RIGHT}
     font = {}
-    for letter, rows in spec.items():
+    for letter, rows in drawings.items():
         font[letter] = ["".join(table[c] for c in row) for row in rows]
     return font
 
