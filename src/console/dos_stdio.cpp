@@ -4,7 +4,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <new>
 
 #include "console/format.h"
 #include "platform/machine.h"
@@ -12,7 +11,7 @@
 namespace dos {
 
 struct FILE {
-  std::FILE* f;
+  std::FILE* f = nullptr;
 };
 
 namespace {
@@ -64,7 +63,23 @@ int printf(const char* fmt, ...) {
   return len;
 }
 
+namespace {
+
+// Streams come from a fixed table, as the program allocates nothing at run time; the magazine
+// keeps one file open, tests and tools a few more.
+constexpr int kStreams = 8;
+FILE streams[kStreams];
+
+}  // namespace
+
 FILE* fopen(const char* name, const char* mode) {
+  FILE* slot = nullptr;
+  for (FILE& s : streams)
+    if (!s.f) {
+      slot = &s;
+      break;
+    }
+  if (!slot) return nullptr;
   std::FILE* f = std::fopen(name, mode);
   if (!f) return nullptr;
   struct stat sb;
@@ -72,26 +87,26 @@ FILE* fopen(const char* name, const char* mode) {
     std::fclose(f);
     return nullptr;
   }
-  FILE* fp = new (std::nothrow) FILE{f};
-  if (!fp) std::fclose(f);
-  return fp;
+  slot->f = f;
+  return slot;
 }
 
 int fseek(FILE* fp, int32_t offset, int whence) {
-  if (!fp || offset < 0) return -1;
+  if (!fp || !fp->f || offset < 0) return -1;
   return std::fseek(fp->f, offset, whence) == 0 ? 0 : -1;
 }
 
 int fgetc(FILE* fp) {
-  if (!fp) return EOF_;
+  if (!fp || !fp->f) return EOF_;
   int c = std::fgetc(fp->f);
   return c == EOF ? EOF_ : c;
 }
 
 int fclose(FILE* fp) {
   if (!fp) return EOF_;
-  int r = std::fclose(fp->f);
-  delete fp;
+  if (!fp->f) return EOF_;
+  const int r = std::fclose(fp->f);
+  fp->f = nullptr;
   return r == 0 ? 0 : EOF_;
 }
 

@@ -67,6 +67,14 @@ TEST_F(StdoutTest, FilesReadBytesAndSeekPastTheEnd) {
   EXPECT_EQ(dos::fgetc(f), dos::EOF_);
   EXPECT_NE(dos::fseek(f, -1, dos::SEEK_SET_), 0);
   EXPECT_EQ(dos::fclose(f), 0);
+  EXPECT_EQ(dos::fclose(f), dos::EOF_);  // a closed stream stays closed
+  EXPECT_EQ(dos::fgetc(f), dos::EOF_);
+  // Streams come from a fixed table: closing gives the slot back.
+  for (int i = 0; i < 100; ++i) {
+    dos::FILE* again = dos::fopen(path, "rb");
+    ASSERT_NE(again, nullptr) << "open number " << i;
+    EXPECT_EQ(dos::fclose(again), 0);
+  }
   unlink(path);
 
   EXPECT_EQ(dos::fopen("/tmp", "rb"), nullptr);  // a directory is no data file
