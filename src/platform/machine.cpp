@@ -59,12 +59,16 @@ void Machine::set_mode(int mode) {
 }
 
 void Machine::present() {
-  const uint64_t gen = change_generation();
   host_->present();
-  // Only a frame with something in it counts against the frame rate: the empty present of a
-  // key read must not hold back the change that key causes.
-  if (gen != presented_gen_) last_present_us_ = host_->now_us();
-  presented_gen_ = gen;
+  presented_gen_ = change_generation();
+}
+
+// The frame rate only limits the frames a busy program's polls show: a program that waits (a
+// delay, a key read) is shown at once, so neither an animation's last frame nor a key's
+// change is held back by the frame before it.
+void Machine::present_polled() {
+  present();
+  last_present_us_ = host_->now_us();
 }
 
 bool Machine::poll_key() {
@@ -82,14 +86,14 @@ bool Machine::poll_key() {
     polled_activity_ = activity;
     idle_since_us_ = 0;
     if (gen != presented_gen_ && now - last_present_us_ >= static_cast<uint64_t>(kFrameUs))
-      present();
+      present_polled();
     return false;
   }
   if (gen != presented_gen_) {
     // Output stopped with a frame still owed: wait until it is due (input wakes us), show it.
     const int64_t due = static_cast<int64_t>(last_present_us_ + kFrameUs) - static_cast<int64_t>(now);
     if (due > 0) host_->wait_input(due, WaitKind::Idle);
-    present();
+    present_polled();
     idle_since_us_ = 0;
   } else {
     // Nothing happens: sleep in the host's wait so an idle poll loop costs no CPU.

@@ -69,12 +69,14 @@ class Machine {
   void present();
 
  private:
+  void present_polled();
+
   Host* host_ = nullptr;
   Cursor cursor_;
   uint64_t cursor_gen_ = 0;
   uint64_t presented_gen_ = ~0ull;
   uint64_t polled_activity_ = ~0ull;  // output activity seen at the last poll
-  uint64_t last_present_us_ = 0;
+  uint64_t last_present_us_ = 0;  // the last frame a poll showed
   uint64_t idle_since_us_ = 0;  // when the polls started finding nothing to do; 0: busy
 };
 

@@ -44,6 +44,19 @@ TEST_F(MachineWaitTest, OutputIsPresentedAtMostOncePerFrameWhileItChanges) {
   EXPECT_LE(frames, 11);
 }
 
+TEST_F(MachineWaitTest, WhatIsDrawnAfterAnAnimationsLastDelayShowsAtOnce) {
+  host().key_at(10'000, 'x');
+  dos::delay(100);
+  dos::cprintf("frame");
+  dos::delay(8);  // the last frame of an animation, shown by its delay
+  dos::cprintf("box");
+  const int before = host().presents;
+  const uint64_t t = now_ms();
+  dos::kbhit();  // the menu loop's first poll after drawing the finished box
+  EXPECT_EQ(host().presents, before + 1);
+  EXPECT_EQ(now_ms(), t);
+}
+
 TEST_F(MachineWaitTest, DelayPresentsFirstAndTakesInInput) {
   host().key_at(50, 'k');
   const int before = host().presents;
