@@ -66,6 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ProblemCase{"TitleCut", 1, std::string(40, 'T') + "\xFA" "A\xFA" "x\r\n\xFA", "title is 40 bytes"},
         ProblemCase{"LineEndInAuthor", 1, "T\xFA" "A\r\nB\xFA" "x\r\n\xFA", "author holds a line end"},
+        ProblemCase{"BellInTitle", 1, "T\x07\xFA" "A\xFA" "x\r\n\xFA", "title holds a bell or backspace"},
         ProblemCase{"LineWraps", 1, kHead + std::string(85, 'x') + "\r\n\xFA", "line 1 is longer than 79"},
         ProblemCase{"Over200Lines", 3, kHead + [] {
           std::string s;

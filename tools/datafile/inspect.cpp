@@ -8,7 +8,8 @@ namespace datafile {
 
 namespace {
 
-constexpr uint8_t kCR = 0x0D, kLF = 0x0A, kTab = 0x09, kEsc = 0x1B, kSub = 0x1A;
+constexpr uint8_t kCR = 0x0D, kLF = 0x0A, kTab = 0x09, kEsc = 0x1B, kSub = 0x1A, kBell = 0x07,
+                  kBackspace = 0x08;
 constexpr int kEof = -1;
 constexpr int kScreenRows = 25;
 
@@ -48,10 +49,14 @@ void NoteEnd(int c, const char* field, std::vector<std::string>& problems) {
 size_t ReadName(Reader& r, std::array<uint8_t, kMaxName>& out, const char* field,
                 std::vector<std::string>& problems) {
   size_t n = 0;
-  bool line_end = false;
+  bool line_end = false, acting = false;
   int c;
   while (!IsMark(c = r.get())) {
-    if (n < out.size()) out[n] = static_cast<uint8_t>(c);
+    if (n < out.size()) {
+      out[n] = static_cast<uint8_t>(c);
+      // The reader prints names cell by cell with console output, where these act.
+      acting |= c == kBell || c == kBackspace;
+    }
     line_end |= c == kCR || c == kLF;
     ++n;
   }
@@ -59,6 +64,9 @@ size_t ReadName(Reader& r, std::array<uint8_t, kMaxName>& out, const char* field
     problems.push_back(std::string("the ") + field + " is " + std::to_string(n) +
                        " bytes; the loader keeps the first " + std::to_string(kMaxName));
   if (line_end) problems.push_back(std::string("the ") + field + " holds a line end");
+  if (acting)
+    problems.push_back(std::string("the ") + field +
+                       " holds a bell or backspace, which the reader acts on instead of showing");
   NoteEnd(c, field, problems);
   return n;
 }
