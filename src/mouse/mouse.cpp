@@ -21,6 +21,14 @@ void Call() { dos::intr(kMouseInt, &reg); }
 int Signed(uint16_t v) { return static_cast<int16_t>(v); }
 uint16_t Word(int v) { return static_cast<uint16_t>(v); }
 
+// The functions that take their two values in CX and DX and answer nothing.
+void CallWithCxDx(uint16_t fn, int cx, int dx) {
+  reg.r_ax = fn;
+  reg.r_cx = Word(cx);
+  reg.r_dx = Word(dx);
+  Call();
+}
+
 void ButtonInfo(uint16_t fn, int* button, int* buttonstatus, int* presses, int* x, int* y) {
   if (!Mouse) return;
   reg.r_ax = fn;
@@ -77,11 +85,7 @@ void GetTextMouseStatus(int* x, int* y, int* button) {
 }
 
 void SetMousePosition(int x, int y) {
-  if (!Mouse) return;
-  reg.r_ax = 4;
-  reg.r_cx = Word(x);
-  reg.r_dx = Word(y);
-  Call();
+  if (Mouse) CallWithCxDx(4, x, y);
 }
 
 void GetMouseButtonPressInfo(int* button, int* buttonstatus, int* presses, int* x, int* y) {
@@ -93,19 +97,11 @@ void GetMouseButtonReleaseInfo(int* button, int* buttonstatus, int* presses, int
 }
 
 void SetMouseMinMaxX(int Xmin, int Xmax) {
-  if (!Mouse) return;
-  reg.r_ax = 7;
-  reg.r_cx = Word(Xmin);
-  reg.r_dx = Word(Xmax);
-  Call();
+  if (Mouse) CallWithCxDx(7, Xmin, Xmax);
 }
 
 void SetMouseMinMaxY(int Ymin, int Ymax) {
-  if (!Mouse) return;
-  reg.r_ax = 8;
-  reg.r_cx = Word(Ymin);
-  reg.r_dx = Word(Ymax);
-  Call();
+  if (Mouse) CallWithCxDx(8, Ymin, Ymax);
 }
 
 void GetMouseMotionCounters(int* xcounter, int* ycounter) {
@@ -126,10 +122,7 @@ void SetMouseMickeyRatio(int x, int y) {
     dos::printf("\nSetMouseMickeyRatio Error : Y value out of range\n");
     return;
   }
-  reg.r_ax = 15;
-  reg.r_cx = Word(x);
-  reg.r_dx = Word(y);
-  Call();
+  CallWithCxDx(15, x, y);
 }
 
 void SetMouseProtectPosition(int x1, int y1, int x2, int y2) {
