@@ -6,7 +6,7 @@ set(DH_DATAFILE ${DH_ISSUE_DIR}/DHB1.DAT)
 set(DH_DATAFILE_SOURCES
   1=content/articles/about.txt
   2=content/articles/beatings.txt
-  3=content/articles/specials.txt
+  3=content/articles/this_month.txt
   6=content/art/ad6.ans
   7=content/art/ad7.ans
   8=content/art/ad8.ans)

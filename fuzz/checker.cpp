@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "datafile/inspect.h"
+#include "datafile/examine.h"
 #include "datafile/slots.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "console/dos_stdio.h"
-#include "datafile/inspect.h"
+#include "datafile/examine.h"
 #include "datafile/pack.h"
 #include "datafile/slots.h"
 #include "flow/startup.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "datafile/inspect.h"
+#include "datafile/examine.h"
 #include "datafile/slots.h"
 #include "menu/catalogue.h"
 
@@ -39,8 +39,8 @@ TEST(BundledIssue, ArticlesMatchTheirMenuItems) {
       EXPECT_GT(rec.art_size, 0u);
     }
   }
-  const datafile::Slot* specials = datafile::FindSlot(3);
-  ASSERT_NE(specials, nullptr);
+  const datafile::Slot* this_month = datafile::FindSlot(3);
+  ASSERT_NE(this_month, nullptr);
   for (const auto& rec : r.records)
     if (rec.slot.article == 3) {
       EXPECT_GE(rec.lastline, 150);

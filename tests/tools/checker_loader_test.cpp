@@ -1,7 +1,7 @@
 // The checker reads article records exactly as the program's loader does, however malformed.
 #include <gtest/gtest.h>
 
-#include "datafile/inspect.h"
+#include "datafile/examine.h"
 #include "datafile/slots.h"
 #include "packer_fixtures.h"
 #include "support/headless_fixture.h"

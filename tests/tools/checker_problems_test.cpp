@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "datafile/inspect.h"
+#include "datafile/examine.h"
 #include "datafile/pack.h"
 #include "datafile/slots.h"
 #include "packer_fixtures.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "datafile/inspect.h"
+#include "datafile/examine.h"
 #include "datafile/render.h"
 #include "datafile/slots.h"
 

@@ -1,4 +1,4 @@
-#include "datafile/inspect.h"
+#include "datafile/examine.h"
 
 #include <cstdio>
 
