@@ -56,9 +56,10 @@ void Enter() {
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  // Marked before the terminal changes, so a signal arriving in between still restores it.
+  g_active = true;
   ::tcsetattr(g_in, TCSANOW, &raw);
   WriteAll(g_out, kEnter, sizeof kEnter - 1);
-  g_active = true;
 }
 
 void Wake() {

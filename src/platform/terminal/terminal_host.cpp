@@ -130,6 +130,9 @@ class TerminalHost final : public Host, private InputSink {
       return;
     }
     leave(TCSADRAIN);
+    // Should the magazine die while the child has the terminal, the user's modes still come
+    // back; the child writes its own closing sequences.
+    guard::Arm(tty_.out_fd(), tty_.saved(), std::string());
     released_ = true;
   }
   void reclaim_terminal() override {
@@ -154,9 +157,11 @@ class TerminalHost final : public Host, private InputSink {
 
   // Gives the terminal back as it was found.
   void leave(int when) {
-    guard::Disarm();
+    // The guard stays armed until the terminal is back: a signal arriving half-way still
+    // restores it (a second teardown does no harm).
     if (!lost_ && !tty_.write_all(teardown_.data(), teardown_.size())) lost_ = true;
     tty_.restore_modes(lost_ ? TCSANOW : when);
+    guard::Disarm();
   }
 
   // The end of the run: the terminal back, and the last screen left visible in the shell.
