@@ -49,14 +49,19 @@ uint64_t NowNs() {
   return static_cast<uint64_t>(ts.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(ts.tv_nsec);
 }
 
-std::string BuildDir() {
+RunOptions BundledIssueRun() {
+  std::string build = ".";
   char exe[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return ".";
-  exe[n] = 0;
-  std::string dir(exe);
-  for (int up = 0; up < 3; ++up) dir.resize(dir.rfind('/'));  // exe, scale, tools
-  return dir;
+  if (n > 0) {
+    exe[n] = 0;
+    build = exe;
+    for (int up = 0; up < 3; ++up) build.resize(build.rfind('/'));  // exe, scale, tools
+  }
+  RunOptions run;
+  run.program = build + "/duskharbor";
+  run.dir = build + "/issue";
+  return run;
 }
 
 double Percentile(std::vector<double> v, double p) {

@@ -16,16 +16,16 @@ namespace scale {
 // Monotonic clock in nanoseconds.
 uint64_t NowNs();
 
-// Where the build keeps the program and the issue, found next to this executable:
-// <build>/tools/scale/<exe> -> <build>/duskharbor, <build>/issue.
-std::string BuildDir();
-
 struct RunOptions {
   std::string program;            // the magazine binary
   std::string dir;                // its working directory (the issue)
   std::vector<std::string> env;   // extra NAME=value entries
   int cols = 80, rows = 25;
 };
+
+// The built magazine on the bundled issue, found next to this executable:
+// <build>/tools/scale/<exe> -> <build>/duskharbor in <build>/issue.
+RunOptions BundledIssueRun();
 
 class MagazinePty {
  public:

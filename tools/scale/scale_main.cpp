@@ -189,9 +189,7 @@ std::vector<int> ParseList(const char* s) {
 
 int main(int argc, char** argv) {
   Config c;
-  const std::string build = scale::BuildDir();
-  c.run.program = build + "/duskharbor";
-  c.run.dir = build + "/issue";
+  c.run = scale::BundledIssueRun();
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool more = i + 1 < argc;

@@ -148,9 +148,7 @@ int Session(const Config& c, double& worst_idle, double& worst_p99, long& hwm_ki
 
 int main(int argc, char** argv) {
   Config c;
-  const std::string build = scale::BuildDir();
-  c.run.program = build + "/duskharbor";
-  c.run.dir = build + "/issue";
+  c.run = scale::BundledIssueRun();
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool more = i + 1 < argc;
