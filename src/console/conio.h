@@ -6,8 +6,8 @@
 
 namespace dos {
 
-inline constexpr int BW80 = 2, C80 = 3, C4350 = 64;
-inline constexpr int _NOCURSOR = 0, _SOLIDCURSOR = 1, _NORMALCURSOR = 2;
+inline constexpr int C80 = 3, C4350 = 64;
+inline constexpr int _NOCURSOR = 0, _NORMALCURSOR = 2;
 enum Colors {
   BLACK, BLUE, GREEN, CYAN, RED, MAGENTA, BROWN, LIGHTGRAY,
   DARKGRAY, LIGHTBLUE, LIGHTGREEN, LIGHTCYAN, LIGHTRED, LIGHTMAGENTA, YELLOW, WHITE

@@ -55,7 +55,6 @@ class Machine {
   uint64_t change_generation() const {
     return video.generation() + cursor_gen_ + mouse.generation();
   }
-  void note_pointer_change() { ++cursor_gen_; }
 
   // --- Waiting, as the run-time library's services wait. ---
   // Non-blocking key test: takes in host input; presents while output changes (at most once a
