@@ -16,6 +16,15 @@ set(DH_INSTALL_ISSUE_DIR ${CMAKE_INSTALL_DATADIR}/duskharbor/issue2)
 install(TARGETS duskharbor dh_packer dh_checker RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The picture viewer (DHB2.DAT) keeps its run bit.
 install(DIRECTORY ${DH_ISSUE_DIR}/ DESTINATION ${DH_INSTALL_ISSUE_DIR} USE_SOURCE_PERMISSIONS)
+# It is a program like the others: stripped too by `cmake --install --strip` and in the package.
+if(CMAKE_STRIP)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\"
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${DH_INSTALL_ISSUE_DIR}/DHB2.DAT\")
+    endif()
+  ")
+endif()
 
 # The launcher finds the issue relative to itself, so the installed tree can move.
 file(RELATIVE_PATH DH_LAUNCHER_TO_ISSUE /${CMAKE_INSTALL_BINDIR} /${DH_INSTALL_ISSUE_DIR})
@@ -43,8 +52,18 @@ install(CODE "
   include(\"${CMAKE_CURRENT_LIST_DIR}/install-paths.cmake\")
   dh_fill_installed_paths(\"\${CMAKE_INSTALL_PREFIX}\" \"${DH_INSTALLED_DOCS}\")
 ")
+# Compressed as Debian installs manual pages (no name or time stamp in the archive, so the
+# package is the same from one build to the next); man reads them either way.
+find_program(DH_GZIP gzip)
 foreach(page ${DH_MAN_PAGES})
-  install(FILES ${DH_INSTALLED_DOCS}/${page}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  set(installed ${DH_INSTALLED_DOCS}/${page}.1)
+  if(DH_GZIP)
+    install(CODE "
+      execute_process(COMMAND \"${DH_GZIP}\" -9nf \"${installed}\" COMMAND_ERROR_IS_FATAL ANY)
+    ")
+    set(installed ${installed}.gz)
+  endif()
+  install(FILES ${installed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/docs/serving-over-ssh.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${DH_INSTALLED_DOCS}/sshd_config.d-duskharbor.conf
