@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package (cpack -G DEB) from a build tree, configuring and building it as
 # needed, and prints the package's path. Usage: scripts/package.sh [build-dir] [cmake args]
-# Best from a Release tree: scripts/package.sh build-release -DCMAKE_BUILD_TYPE=Release
+# Best from a Release tree without tests:
+#   scripts/package.sh build-release -DCMAKE_BUILD_TYPE=Release -DDH_TESTS=OFF -DDH_BENCH=OFF
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build}
