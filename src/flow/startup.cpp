@@ -97,9 +97,9 @@ int Main() {
   dfp = dos::fopen(datafile1, "rb");
   if (!dfp) {
     // Without its data file the magazine has nothing to show: the report stays visible and
-    // the run ends here.
+    // the run ends here, as a failure.
     ReportMissingDataFile();
-    return 0;
+    return 1;
   }
   dos::clrscr();
   Greet();

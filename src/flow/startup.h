@@ -8,7 +8,7 @@ extern const char* datafile1;
 extern dos::FILE* dfp;
 extern char ch;
 
-// The magazine's main: returns the exit status, 0 on every path.
+// The magazine's main: returns the exit status, 1 when the data file cannot be opened, else 0.
 int Main();
 
 // Every global of the magazine back to its initial value, for tests.

@@ -101,7 +101,7 @@ TEST(DataFileFault, AnUnusableFileIsReportedAndTheRunEnds) {
     c.make(dir);
     e2e::PtyRun run;
     ASSERT_TRUE(run.wait_exit()) << run.dump();
-    EXPECT_EQ(run.status().code, 0);
+    EXPECT_EQ(run.status().code, 1);
     EXPECT_GE(run.screen().find_row("ERROR: DHB1.DAT data file not found or can't read!"), 0)
         << run.dump();
     EXPECT_EQ(run.restore_problems(), "");

@@ -68,7 +68,8 @@ TEST_F(TerminalE2E, MissingDataFileReportStaysVisible) {
   test::ScopedIssueDir empty;  // no DHB1.DAT here
   e2e::PtyRun run;
   ASSERT_TRUE(run.wait_exit()) << run.dump();
-  EXPECT_EQ(run.status().code, 0);
+  EXPECT_TRUE(run.status().exited);
+  EXPECT_EQ(run.status().code, 1) << "a run that cannot read its data file failed";
   const e2e::VtScreen& s = run.screen();
   const int row = s.find_row("ERROR: DHB1.DAT data file not found or can't read!");
   ASSERT_GE(row, 0) << run.dump();

@@ -132,14 +132,15 @@ TEST_F(StartupTest, WithoutMouseTheRunStillReachesTheMenuAndEnds) {
 
 class MissingDataFileTest : public test::HeadlessTest {};
 
-TEST_F(MissingDataFileTest, ReportsAndEndsTheRun) {
+// The report as always, then the run ends as a failure.
+TEST_F(MissingDataFileTest, ReportsAndEndsTheRunWithStatus1) {
   for (bool as_directory : {false, true}) {
     test::ScopedIssueDir dir;
     if (as_directory) std::filesystem::create_directory("DHB1.DAT");
     pc().power_on();
     dos::console_reset();
     host().key_at(10, 'y');  // never read: the run ends at the report
-    EXPECT_EQ(mag::Main(), 0);
+    EXPECT_EQ(mag::Main(), 1);
     EXPECT_EQ(text(1, 2, 7), "ERROR: ");
     EXPECT_EQ(attr(1, 2), 0x8C);
     EXPECT_EQ(text(8, 2, 43), "DHB1.DAT data file not found or can't read!");

@@ -5,7 +5,8 @@
 //   dh_checker FILE --text N     article N as the reader shows it, as UTF-8 text
 //   dh_checker FILE --render N   art N drawn by the console device, as UTF-8 with colours
 //
-// Exit status: 0 no problems, 1 problems found, 2 the file cannot be read or bad usage.
+// Exit status: 0 no problems, 1 problems found, 2 the file cannot be read or a bad command
+// line (an unknown option, a missing or second file, N not a record of that kind).
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -18,13 +19,41 @@
 #include "datafile/render.h"
 #include "datafile/slots.h"
 
+#ifndef DH_VERSION
+#define DH_VERSION "0"
+#endif
+
 namespace {
 
 // Far beyond anything the catalogue's offsets can reach; larger files are not data files.
 constexpr uint64_t kMaxFileBytes = 64u << 20;
 
-int Usage() {
-  std::fprintf(stderr, "usage: dh_checker FILE [--text N | --render N]\n");
+int Help() {
+  std::printf(
+      "Usage: dh_checker FILE [--text N | --render N]\n"
+      "       dh_checker --help | --version\n"
+      "Proof a DUSKHARBOR Magazine data file without starting the magazine. Any file\n"
+      "is read safely; every record is checked as the magazine would read it.\n"
+      "\n"
+      "  (no option)    each record: offset, title and author or art size, lines,\n"
+      "                 and every problem found\n"
+      "  --text N       article N as the reader shows it, as UTF-8 text\n"
+      "  --render N     art N as the console device draws it, UTF-8 with colours\n"
+      "  -h, --help     show this help and exit\n"
+      "  -V, --version  show the version and exit\n"
+      "\n"
+      "Exit status: 0 no problem found, 1 problems found, 2 the file cannot be read\n"
+      "or a bad command line. See dh_checker(1).\n");
+  return std::fflush(stdout) == 0 ? 0 : 2;
+}
+
+int Version() {
+  std::printf("dh_checker (duskharbor) " DH_VERSION "\n");
+  return std::fflush(stdout) == 0 ? 0 : 2;
+}
+
+int BadUsage(const std::string& problem) {
+  std::fprintf(stderr, "dh_checker: %s; see 'dh_checker --help'\n", problem.c_str());
   return 2;
 }
 
@@ -60,20 +89,44 @@ void Write(const std::string& s) { std::fwrite(s.data(), 1, s.size(), stdout); }
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 4) return Usage();
-  const std::string mode = argc == 4 ? argv[2] : "";
+  std::string path, mode;
+  bool have_path = false, options_end = false;
   int article = 0;
-  if (argc == 4) {
-    char* end = nullptr;
-    article = static_cast<int>(std::strtol(argv[3], &end, 10));
-    if ((mode != "--text" && mode != "--render") || *end != '\0') return Usage();
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (!options_end && arg.size() > 1 && arg[0] == '-') {
+      if (arg == "--") {
+        options_end = true;
+      } else if (arg == "-h" || arg == "--help") {
+        return Help();
+      } else if (arg == "-V" || arg == "--version") {
+        return Version();
+      } else if (arg == "--text" || arg == "--render") {
+        if (!mode.empty()) return BadUsage("one of --text and --render, once");
+        if (i + 1 >= argc) return BadUsage("'" + arg + "' needs a record number");
+        char* end = nullptr;
+        const char* n = argv[++i];
+        const long v = std::strtol(n, &end, 10);
+        if (*n == '\0' || *end != '\0' || v < 0 || v > 9999)
+          return BadUsage("'" + arg + "' needs a record number, not '" + n + "'");
+        mode = arg;
+        article = static_cast<int>(v);
+      } else {
+        return BadUsage("unknown option '" + arg + "'");
+      }
+      continue;
+    }
+    if (have_path) return BadUsage("one file only, not '" + path + "' and '" + arg + "'");
+    path = arg;
+    have_path = true;
   }
+  if (!have_path) return BadUsage("no file to check");
   std::vector<uint8_t> file;
-  if (!ReadFile(argv[1], file)) return 2;
+  if (!ReadFile(path.c_str(), file)) return 2;
 
   if (mode.empty()) {
     const datafile::FileReport rep = datafile::Inspect(file);
-    Write(datafile::FormatReport(rep, argv[1]));
+    Write(datafile::FormatReport(rep, path.c_str()));
     return rep.problems() == 0 ? 0 : 1;
   }
 

@@ -5,6 +5,7 @@
 //
 // N is the article number of the record (1, 2, 3 articles as UTF-8 text; 6, 7, 8 art as .ans).
 // Any broken limit is reported with file and line, and no output file is written.
+// Exit status: 0 written, 1 a source refused or the file not written, 2 a bad command line.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,13 +13,44 @@
 #include "datafile/pack.h"
 #include "datafile/slots.h"
 
+#ifndef DH_VERSION
+#define DH_VERSION "0"
+#endif
+
 namespace {
 
-int Usage() {
-  std::fprintf(stderr, "usage: dh_packer -o OUTPUT N=SOURCE...\n  records:");
+int Help() {
+  std::printf(
+      "Usage: dh_packer -o OUTPUT N=SOURCE...\n"
+      "       dh_packer --help | --version\n"
+      "Build a DUSKHARBOR Magazine data file: SOURCE becomes record N, placed at the\n"
+      "offset the magazine reads it from.\n"
+      "\n"
+      "  -o OUTPUT      the data file to write; replaced only once all of it is made\n"
+      "  -h, --help     show this help and exit\n"
+      "  -V, --version  show the version and exit\n"
+      "\n"
+      "Records:");
   for (const datafile::Slot& s : datafile::Slots())
-    std::fprintf(stderr, " %d (%s)", s.article, datafile::KindName(s.kind));
-  std::fprintf(stderr, "\n");
+    std::printf(" %d (%s)", s.article, datafile::KindName(s.kind));
+  std::printf(
+      "\n"
+      "An article is UTF-8 text: a 'Title: ...' line, an 'Author: ...' line, a blank\n"
+      "line, then the body. Art is an ANSI file. A source the magazine would not read\n"
+      "back whole is refused with its file, line and limit, and nothing is written.\n"
+      "\n"
+      "Exit status: 0 written, 1 a source refused or the file not written,\n"
+      "2 a bad command line. See dh_packer(1).\n");
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int Version() {
+  std::printf("dh_packer (duskharbor) " DH_VERSION "\n");
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int BadUsage(const std::string& problem) {
+  std::fprintf(stderr, "dh_packer: %s; see 'dh_packer --help'\n", problem.c_str());
   return 2;
 }
 
@@ -26,26 +58,35 @@ int Usage() {
 
 int main(int argc, char** argv) {
   std::string out;
+  bool options_end = false;
   datafile::SourceMap sources;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "-o" && i + 1 < argc) {
-      out = argv[++i];
+    if (!options_end && arg.size() > 1 && arg[0] == '-') {
+      if (arg == "--") {
+        options_end = true;
+      } else if (arg == "-h" || arg == "--help") {
+        return Help();
+      } else if (arg == "-V" || arg == "--version") {
+        return Version();
+      } else if (arg == "-o") {
+        if (i + 1 >= argc || argv[i + 1][0] == '\0') return BadUsage("'-o' needs a file name");
+        if (!out.empty()) return BadUsage("one output file only");
+        out = argv[++i];
+      } else {
+        return BadUsage("unknown option '" + arg + "'");
+      }
       continue;
     }
     const size_t eq = arg.find('=');
     char* end = nullptr;
     const long n = eq == std::string::npos ? 0 : std::strtol(arg.c_str(), &end, 10);
-    if (eq == std::string::npos || end != arg.c_str() + eq || n < 1 || n > 99 || eq + 1 == arg.size()) {
-      std::fprintf(stderr, "dh_packer: not a record source: %s\n", arg.c_str());
-      return Usage();
-    }
-    if (!sources.emplace(static_cast<int>(n), arg.substr(eq + 1)).second) {
-      std::fprintf(stderr, "dh_packer: two sources for article %ld\n", n);
-      return 2;
-    }
+    if (eq == std::string::npos || end != arg.c_str() + eq || n < 1 || n > 99 || eq + 1 == arg.size())
+      return BadUsage("not a record source: '" + arg + "' (N=SOURCE)");
+    if (!sources.emplace(static_cast<int>(n), arg.substr(eq + 1)).second)
+      return BadUsage("two sources for article " + std::to_string(n));
   }
-  if (out.empty()) return Usage();
+  if (out.empty()) return BadUsage("no output file (-o OUTPUT)");
 
   const datafile::Image img = datafile::Pack(sources);
   if (img.refusal) {
