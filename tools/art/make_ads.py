@@ -499,11 +499,8 @@ def black_pier():
             ("nodes", "3, all lines on hunt"), ("software", "Quay/BBS 1.4"),
             ("since", "1993"), ("affils", "Low Tide Crew USHQ"), ("", "DUSKHARBOR mag USHQ")]
     for i, (label, value) in enumerate(rows):
-        if label:
-            leader(cv, c1 + 3, r1 + 1 + i, label, value, 50, la, da,
-                   attr(WHITE) if i < 2 else attr(LGREY))
-        else:
-            cv.text(c1 + 3 + 50 - len(value), r1 + 1 + i, value, attr(LGREY))
+        leader(cv, c1 + 3, r1 + 1 + i, label, value, 50, la, da,
+               attr(WHITE) if i < 2 else attr(LGREY))
     centre(cv, r2 - 1, [("trade at the end of the pier", attr(DGREY))], c1, c2)
     credit(cv, 24, 13, "Sable", "Low Tide Crew", LRED, RED)
     return cv
