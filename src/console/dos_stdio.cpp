@@ -26,13 +26,20 @@ void count_column(uint8_t b) {
   else if (b >= 0x20 && b != 0x7F) ++dos_column;
 }
 
+// Several bytes take the device's bulk path; a lone byte (putc, the art stream) keeps the
+// byte path, as the bulk path's set-up per call is wasted on one byte.
+void to_device(const uint8_t* p, size_t n) {
+  pc::AnsiDevice& dev = pc::machine().ansi;
+  if (n == 1) dev.write(*p);
+  else if (n > 1) dev.write(p, n);
+}
+
 // One write call of the text stream to the console handle in cooked mode: LF goes out as
 // CR LF, TAB expands to DOS's tab stops, and Ctrl+Z ends the call. The bytes between those
 // reach the device in one piece.
 void write_call(const uint8_t* p, size_t n) {
   static constexpr uint8_t kCrLf[] = {'\r', '\n'};
   static constexpr uint8_t kSpaces[] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  pc::AnsiDevice& dev = pc::machine().ansi;
   size_t run = 0;  // the first byte not yet handed to the device
   for (size_t i = 0; i < n; ++i) {
     const uint8_t b = p[i];
@@ -40,19 +47,19 @@ void write_call(const uint8_t* p, size_t n) {
       count_column(b);
       continue;
     }
-    if (i > run) dev.write(p + run, i - run);
+    to_device(p + run, i - run);
     run = i + 1;
     if (b == 0x1A) return;
     if (b == '\n') {
-      dev.write(kCrLf, sizeof kCrLf);
+      to_device(kCrLf, sizeof kCrLf);
       dos_column = 0;
     } else {
       const int spaces = 8 - (dos_column % 8);
-      dev.write(kSpaces, static_cast<size_t>(spaces));
+      to_device(kSpaces, static_cast<size_t>(spaces));
       dos_column = static_cast<uint8_t>(dos_column + spaces);
     }
   }
-  if (n > run) dev.write(p + run, n - run);
+  to_device(p + run, n - run);
 }
 
 }  // namespace
