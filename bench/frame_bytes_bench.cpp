@@ -15,6 +15,7 @@
 
 #include "console/conio.h"
 #include "console/dos_stdio.h"
+#include "flow/bindings.h"
 #include "flow/startup.h"
 #include "menu/catalogue.h"
 #include "menu/menu_draw.h"
@@ -24,6 +25,7 @@
 #include "platform/terminal/presenter.h"
 #include "viewers/art_viewer.h"
 #include "viewers/article_reader.h"
+#include "viewers/data_file.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 # The three screen images: ANSI art sources turned into the program's 8000-byte tables by
 # imgconv, which draws them with our own console device. The tables are compiled into the
-# magazine library.
+# menu layer's library, beside the code that draws them.
 cmake_policy(SET CMP0118 NEW)  # the generated sources are used from the top directory
 
 set(DH_SCREEN_GEN_DIR ${CMAKE_BINARY_DIR}/generated/screens)
@@ -22,5 +22,5 @@ foreach(pair menu1:kMenu1Image reader:kReaderImage closer:kCloserImage)
 endforeach()
 
 add_custom_target(dh_screen_tables DEPENDS ${DH_SCREEN_TABLES})
-target_sources(dh_magazine PRIVATE ${DH_SCREEN_TABLES})
-add_dependencies(dh_magazine dh_screen_tables)
+target_sources(dh_menu PRIVATE ${DH_SCREEN_TABLES})
+add_dependencies(dh_menu dh_screen_tables)

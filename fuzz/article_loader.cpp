@@ -12,10 +12,10 @@
 #include <string>
 
 #include "console/dos_stdio.h"
-#include "flow/startup.h"
 #include "menu/catalogue.h"
 #include "platform/headless/headless_host.h"
 #include "viewers/article_loader.h"
+#include "viewers/data_file.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ bool Blank(const uint8_t* p, size_t n) {
 }
 
 bool HasMarker(const uint8_t* p, size_t n) {
-  return std::memchr(p, mag::kEndMark, n) || std::memchr(p, mag::kEndAlt, n);
+  return std::memchr(p, mag::kEndMark, n) || std::memchr(p, mag::kEofMark, n);
 }
 
 }  // namespace

@@ -18,10 +18,10 @@
 #include "datafile/examine.h"
 #include "datafile/pack.h"
 #include "datafile/slots.h"
-#include "flow/startup.h"
 #include "menu/catalogue.h"
 #include "platform/headless/headless_host.h"
 #include "viewers/article_loader.h"
+#include "viewers/data_file.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ Fields Split(const std::vector<uint8_t>& rec) {
   size_t i = 0;
   for (std::vector<uint8_t>* name : {&f.title, &f.author}) {
     while (i < rec.size() && rec[i] != datafile::kEndMark) name->push_back(rec[i++]);
-    if (i == rec.size() || name->size() > datafile::kMaxName) std::abort();
+    if (i == rec.size() || name->size() > datafile::kNameWidth) std::abort();
     ++i;
   }
   while (i < rec.size() && rec[i] != datafile::kEndMark) {
@@ -111,7 +111,7 @@ Fields Split(const std::vector<uint8_t>& rec) {
     if (line.size() > datafile::kMaxLineChars) std::abort();
     f.lines.push_back(std::move(line));
   }
-  if (i + 1 != rec.size() || f.lines.size() > datafile::kMaxLines) std::abort();
+  if (i + 1 != rec.size() || f.lines.size() > datafile::kLines) std::abort();
   // Nothing the loader takes for a marker or a layout control, nor the console for a control
   // where it prints the names.
   for (const auto* field : {&f.title, &f.author})

@@ -20,27 +20,46 @@ namespace {
 // the tab stops of cooked console output.
 uint8_t dos_column = 0;
 
-void to_device(uint8_t b) {
-  pc::AnsiDevice& dev = pc::machine().ansi;
-  if (b == '\t') {
-    int spaces = 8 - (dos_column % 8);
-    while (spaces-- > 0) to_device(' ');
-    return;
-  }
+void count_column(uint8_t b) {
   if (b == '\r') dos_column = 0;
   else if (b == 0x08) --dos_column;
   else if (b >= 0x20 && b != 0x7F) ++dos_column;
-  dev.write(b);
+}
+
+// Several bytes take the device's bulk path; a lone byte (putc, the art stream) keeps the
+// byte path, as the bulk path's set-up per call is wasted on one byte.
+void to_device(const uint8_t* p, size_t n) {
+  pc::AnsiDevice& dev = pc::machine().ansi;
+  if (n == 1) dev.write(*p);
+  else if (n > 1) dev.write(p, n);
 }
 
 // One write call of the text stream to the console handle in cooked mode: LF goes out as
-// CR LF, TAB expands to DOS's tab stops, and Ctrl+Z ends the call.
+// CR LF, TAB expands to DOS's tab stops, and Ctrl+Z ends the call. The bytes between those
+// reach the device in one piece.
 void write_call(const uint8_t* p, size_t n) {
+  static constexpr uint8_t kCrLf[] = {'\r', '\n'};
+  static constexpr uint8_t kSpaces[] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  size_t run = 0;  // the first byte not yet handed to the device
   for (size_t i = 0; i < n; ++i) {
-    if (p[i] == 0x1A) return;
-    if (p[i] == '\n') to_device('\r');
-    to_device(p[i]);
+    const uint8_t b = p[i];
+    if (b != 0x1A && b != '\n' && b != '\t') {
+      count_column(b);
+      continue;
+    }
+    to_device(p + run, i - run);
+    run = i + 1;
+    if (b == 0x1A) return;
+    if (b == '\n') {
+      to_device(kCrLf, sizeof kCrLf);
+      dos_column = 0;
+    } else {
+      const int spaces = 8 - (dos_column % 8);
+      to_device(kSpaces, static_cast<size_t>(spaces));
+      dos_column = static_cast<uint8_t>(dos_column + spaces);
+    }
   }
+  to_device(p + run, n - run);
 }
 
 }  // namespace

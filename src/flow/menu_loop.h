@@ -3,7 +3,7 @@
 
 namespace mag {
 
-extern int done;
+extern int done;  // set by Esc: the menu loop ends
 
 void MenuLoop();
 

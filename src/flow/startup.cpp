@@ -1,20 +1,21 @@
 #include "flow/startup.h"
 
 #include "console/conio.h"
-#include "console/display_modes.h"
-#include "console/error_report.h"
-#include "console/screens.h"
+#include "console/dos_stdio.h"
+#include "flow/bindings.h"
 #include "flow/menu_loop.h"
 #include "menu/catalogue.h"
+#include "menu/display_modes.h"
+#include "menu/error_report.h"
 #include "menu/menu_draw.h"
+#include "menu/screens.h"
 #include "mouse/mouse.h"
 #include "viewers/article_loader.h"
+#include "viewers/data_file.h"
 #include "viewers/picture_launch.h"
 
 namespace mag {
 
-const char* datafile1 = "DHB1.DAT";
-dos::FILE* dfp = nullptr;
 char ch = 0;
 
 void ResetAll() {
@@ -29,6 +30,9 @@ void ResetAll() {
 }
 
 namespace {
+
+// The pointer's rows at start-up, set before and again after the switch to 80x50.
+constexpr MouseRange kStartMouseY{8, 192};
 
 void ReportMissingDataFile() {
   dos::printf("\n");
@@ -54,10 +58,10 @@ void StartUp() {
   InitVars();
   GoMag = 1;
   Mouse = InitMouse();
-  SetMouseMinMaxY(8, 192);
+  SetMouseMinMaxY(kStartMouseY.min, kStartMouseY.max);
   SetMousePosition(8, 16);
   HighRes();
-  SetMouseMinMaxY(8, 192);
+  SetMouseMinMaxY(kStartMouseY.min, kStartMouseY.max);
   SetMousePosition(8, 16);
   ShowMouse();
   DrawMainMenu();

@@ -1,12 +1,9 @@
 // The whole run of the magazine, from the greeting to the farewell line.
 #pragma once
-#include "console/dos_stdio.h"
 
 namespace mag {
 
-extern const char* datafile1;
-extern dos::FILE* dfp;
-extern char ch;
+extern char ch;  // the last key read, one byte: the greeting's answer, then the menu loop's
 
 // The magazine's main: returns the exit status, 1 when the data file cannot be opened, else 0.
 int Main();

@@ -1,8 +1,8 @@
 #include "menu/menu_draw.h"
 
 #include "console/conio.h"
-#include "console/display_modes.h"
-#include "console/screens.h"
+#include "menu/display_modes.h"
+#include "menu/screens.h"
 #include "menu/catalogue.h"
 #include "mouse/mouse.h"
 
@@ -24,6 +24,11 @@ constexpr unsigned kFrameMs = 8;
 constexpr unsigned kErasePauseMs = 150;
 
 void FullWindow() { dos::window(1, 1, kScreenCols, kScreenRows); }
+
+void Colors(int fore, int back) {
+  dos::textcolor(fore);
+  dos::textbackground(back);
+}
 
 void Glyph(int col, int row, int color, unsigned char glyph) {
   dos::textcolor(color);
@@ -47,13 +52,8 @@ void DrawToolBar() {
   HideMouse();
   for (int i = 1; i <= kMenus; ++i) {
     dos::gotoxy(TBLOCX[i - 1], TBLOCY);
-    if (i == currentmenu) {
-      dos::textcolor(TBHighF);
-      dos::textbackground(TBHighB);
-    } else {
-      dos::textcolor(TBNormF);
-      dos::textbackground(TBNormB);
-    }
+    if (i == currentmenu) Colors(TBHighF, TBHighB);
+    else Colors(TBNormF, TBNormB);
     dos::cprintf("%s", TBStrings[i - 1]);
   }
   NormalText();
@@ -120,13 +120,8 @@ void DrawMenuSelects() {
   for (int i = 1; i <= NumSelect[m]; ++i) {
     const char* label = SELStrings[m][i - 1];
     const int length = LabelLength(label) / 2;
-    if (i == currentselect) {
-      dos::textcolor(SELHighF);
-      dos::textbackground(SELHighB);
-    } else {
-      dos::textcolor(SELNorm);
-      dos::textbackground(kBoxBack);
-    }
+    if (i == currentselect) Colors(SELHighF, SELHighB);
+    else Colors(SELNorm, kBoxBack);
     dos::gotoxy(CENTERX - length, y);
     dos::cprintf("%s", label);
     y += 2;

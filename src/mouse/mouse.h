@@ -5,8 +5,13 @@
 
 namespace mag {
 
-extern int Mouse;
-extern dos::REGPACK reg;
+extern int Mouse;         // 1 when a driver answered InitMouse at start-up
+extern dos::REGPACK reg;  // the register block every wrapper loads and reads back
+
+// A range of pointer positions along one axis, in driver units (8 to a text cell).
+struct MouseRange {
+  int min, max;
+};
 
 int InitMouse();
 void ShowMouse();

@@ -3,14 +3,13 @@
 #include <cstdint>
 
 #include "console/conio.h"
-#include "console/error_report.h"
-#include "console/display_modes.h"
 #include "console/dos_stdio.h"
-#include "flow/startup.h"
 #include "menu/catalogue.h"
+#include "menu/display_modes.h"
+#include "menu/error_report.h"
 #include "menu/menu_draw.h"
 #include "mouse/mouse.h"
-#include "viewers/article_loader.h"
+#include "viewers/data_file.h"
 
 namespace mag {
 namespace {

@@ -3,11 +3,10 @@
 #include <cstring>
 
 #include "console/conio.h"
-#include "console/error_report.h"
-#include "console/display_modes.h"
 #include "console/dos_stdio.h"
-#include "flow/startup.h"
 #include "menu/catalogue.h"
+#include "menu/display_modes.h"
+#include "menu/error_report.h"
 #include "menu/menu_draw.h"
 #include "mouse/mouse.h"
 
@@ -21,7 +20,6 @@ int lastline = 0;
 namespace {
 
 constexpr uint8_t kCR = 0x0D, kLF = 0x0A, kTab = 0x09;
-constexpr int kTabWidth = 5;
 
 // The end of the file comes back from fgetc as EOF; held in a byte it reads as the 0xFF
 // marker, so every field ends there just as at a stored marker.

@@ -1,18 +1,18 @@
 #include "viewers/article_reader.h"
 
 #include "console/conio.h"
-#include "console/display_modes.h"
-#include "console/screens.h"
+#include "console/video_memory.h"
+#include "menu/display_modes.h"
+#include "menu/screens.h"
 #include "menu/catalogue.h"
 #include "menu/menu_draw.h"
 #include "mouse/mouse.h"
-#include "platform/machine.h"
 #include "viewers/article_loader.h"
 
 namespace mag {
 
-int currentline = 18;
-int32_t percent = 0;
+int currentline = 18;  // the body line shown in the bottom row of the text area
+int32_t percent = 0;   // how far currentline is into the article, 0..100
 
 namespace {
 
@@ -35,10 +35,8 @@ constexpr Span kUpTarget{40, 41}, kDownTarget{43, 46}, kEscTarget{26, 28};
 constexpr int kPageTargetRow = 2, kLineTargetRow = 3;
 constexpr unsigned kMousePagePauseMs = 100;
 
-// Pointer range in driver units: rows 2 to 24 inside the reader, and the range the main
-// menu is drawn with.
-constexpr int kReaderMinY = 8, kReaderMaxY = 184;
-constexpr int kMenuMinY = 8, kMenuMaxY = 376;
+// The pointer's rows inside the reader: 2 to 24.
+constexpr MouseRange kReaderMouseY{8, 184};
 constexpr int kStartX = 80, kStartY = 80;
 
 constexpr int kEsc = 27, kEnter = 13, kSpace = 32, kCtrlL = 12, kExtended = 0, kNoKey = '*';
@@ -178,7 +176,7 @@ void Keyboard(int* done) {
 void Leave() {
   HideMouse();
   HighRes();
-  SetMouseMinMaxY(kMenuMinY, kMenuMaxY);
+  SetMouseMinMaxY(kMenuMouseY.min, kMenuMouseY.max);
   dos::clrscr();
   DrawMainMenu();
   ShowMouse();
@@ -194,8 +192,7 @@ void DrawText() {
   const int last = currentline < kLines ? currentline : kLines;
   // Each line starts one cell into its row, so its 80th character ends up in column 1 of
   // the row below, where the next line's write starts one cell later.
-  uint8_t* cell = pc::machine().video.mutable_bytes() +
-                  2 * ((kTextRow - 1) * kLineWidth + 1);
+  uint8_t* cell = dos::text_page() + (kTextRow - 1) * dos::kTextRowBytes + 2;
   for (int k = first; k <= last; ++k) {
     const uint8_t* line = Buffer + (k - 1) * kLineWidth;
     for (int c = 0; c < kLineWidth; ++c) {
@@ -225,7 +222,7 @@ void ShowArticle() {
   dos::clrscr();
   NormalText();
   ShowReader();
-  SetMouseMinMaxY(kReaderMinY, kReaderMaxY);
+  SetMouseMinMaxY(kReaderMouseY.min, kReaderMouseY.max);
   SetMousePosition(kStartX, kStartY);
   ShowMouse();
 
@@ -233,7 +230,7 @@ void ShowArticle() {
   if (ReadInArticle() < 0) {
     // The report stands on the main menu, whose toolbar row the reader's range would keep
     // the pointer from reaching.
-    SetMouseMinMaxY(kMenuMinY, kMenuMaxY);
+    SetMouseMinMaxY(kMenuMouseY.min, kMenuMouseY.max);
     return;
   }
 

@@ -4,8 +4,8 @@
 
 namespace mag {
 
-extern int currentline;
-extern int32_t percent;
+extern int currentline;  // the body line shown in the bottom row of the text area
+extern int32_t percent;   // how far currentline is into the article, 0..100
 
 void ShowArticle();
 void DrawText();

@@ -1,8 +1,8 @@
 #include "viewers/picture_launch.h"
 
 #include "console/conio.h"
-#include "console/error_report.h"
-#include "console/display_modes.h"
+#include "menu/error_report.h"
+#include "menu/display_modes.h"
 #include "console/dos_process.h"
 #include "menu/catalogue.h"
 #include "menu/menu_draw.h"
@@ -27,7 +27,6 @@ constexpr Picture kPictures[] = {
 constexpr int kPictureCount = sizeof kPictures / sizeof kPictures[0];
 
 constexpr int kFeatureMenu = 2;
-constexpr int kMouseMinY = 8, kMouseMaxY = 376;
 
 void ReportLaunchFailure() {
   dos::gotoxy(1, 1);
@@ -63,7 +62,7 @@ void ShowVGA() {
 
   dos::_setcursortype(dos::_NOCURSOR);
   InitMouse();  // a reset only: Mouse keeps its value
-  SetMouseMinMaxY(kMouseMinY, kMouseMaxY);
+  SetMouseMinMaxY(kMenuMouseY.min, kMenuMouseY.max);
   SetMousePosition(mx, my);
   ShowMouse();
 }

@@ -52,6 +52,26 @@ TEST_F(StdoutTest, CtrlZEndsTheWrite) {
   EXPECT_EQ(cursor_col(), 4);
 }
 
+// The device takes each run between LF, TAB and Ctrl+Z in one call; the screen is what
+// byte-by-byte delivery would leave. (The device's counter also counts every byte of an
+// escape sequence, so plain text shows the calls.)
+TEST_F(StdoutTest, RunsOfBytesReachTheDeviceInOneWrite) {
+  const uint64_t before = pc().ansi.writes();
+  dos::printf("plain");
+  EXPECT_EQ(pc().ansi.writes() - before, 1u);
+
+  const uint64_t middle = pc().ansi.writes();
+  dos::printf("ab\ncd\tef");  // ab, CR LF, cd, the TAB's spaces, ef
+  EXPECT_EQ(pc().ansi.writes() - middle, 5u);
+  EXPECT_EQ(text(1, 1, 7), "plainab");
+  EXPECT_EQ(text(1, 2, 10), "cd      ef");
+
+  dos::printf("\nA\x1b[1;31mB\x1b[0mC");
+  EXPECT_EQ(text(1, 3, 3), "ABC");
+  EXPECT_EQ(attr(2, 3), 0x0C);
+  EXPECT_EQ(attr(3, 3), 0x07);
+}
+
 TEST_F(StdoutTest, FilesReadBytesAndSeekPastTheEnd) {
   char path[] = "/tmp/dhstdioXXXXXX";
   int fd = mkstemp(path);

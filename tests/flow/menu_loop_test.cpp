@@ -12,9 +12,10 @@
 #include "mouse/mouse.h"
 #include "support/headless_fixture.h"
 
+// Written inside namespace mag, so its globals come before the C library's (::y1, ::j1).
+namespace mag {
 namespace {
 
-using namespace mag;
 namespace scan = pc::scan;
 
 constexpr uint8_t kLeftButton = 1, kRightButton = 2, kMiddleButton = 4;
@@ -320,3 +321,4 @@ TEST_F(NoMouseLoopTest, KeysWorkAndTheMouseIsNeverSeen) {
 }
 
 }  // namespace
+}  // namespace mag

@@ -8,6 +8,7 @@
 #include "console/conio.h"
 #include "menu/catalogue.h"
 #include "mouse/mouse.h"
+#include "viewers/data_file.h"
 #include "support/headless_fixture.h"
 #include "support/temp_dir.h"
 

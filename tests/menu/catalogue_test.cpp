@@ -6,13 +6,10 @@
 
 #include "menu/catalogue.h"
 #include "support/headless_fixture.h"
-#include "viewers/art_viewer.h"
-#include "viewers/article_reader.h"
-#include "viewers/picture_launch.h"
 
+// Written inside namespace mag, so its globals come before the C library's (::y1, ::j1).
+namespace mag {
 namespace {
-
-using namespace mag;
 
 // Board name, a blank, then [handle/group]: the lengths set menu 3's box.
 TEST(Catalogue, ArtAdLabelsHaveTheirFormAndLengths) {
@@ -35,19 +32,8 @@ TEST_F(CatalogueTest, ArticleNumbersCountExistingItemsOnly) {
       currentmenu = m;
       currentselect = i;
       EXPECT_EQ(ArticleNumber(), expected[m - 1][i - 1]) << m << "," << i;
+      EXPECT_EQ(ArticleNumberOf(m, i), expected[m - 1][i - 1]) << m << "," << i;
     }
-}
-
-TEST_F(CatalogueTest, InitVarsBindsEightSlots) {
-  Action[0][3] = ShowArticle;  // a stale binding is emptied
-  InitVars();
-  const ActionProc expected[kMenus][kSlots] = {
-      {ShowArticle, ShowArticle, nullptr, nullptr},
-      {ShowArticle, ShowAPic, ShowAPic, nullptr},
-      {ShowAAscii, ShowAAscii, ShowAAscii, nullptr},
-  };
-  for (int m = 0; m < kMenus; ++m)
-    for (int i = 0; i < kSlots; ++i) EXPECT_EQ(Action[m][i], expected[m][i]) << m << "," << i;
 }
 
 TEST_F(CatalogueTest, GoMenu1KeepsTheSelectionBackground) {
@@ -61,3 +47,4 @@ TEST_F(CatalogueTest, GoMenu1KeepsTheSelectionBackground) {
 }
 
 }  // namespace
+}  // namespace mag

@@ -1,6 +1,7 @@
 // Toolbar and pop-up boxes, to the cell, the colour and the virtual millisecond.
 #include <gtest/gtest.h>
 
+#include <cmath>  // declares ::y1 beside mag::y1; the tests must still compile
 #include <cstring>
 #include <vector>
 
@@ -9,9 +10,9 @@
 #include "menu/menu_draw.h"
 #include "support/headless_fixture.h"
 
+// Written inside namespace mag, so its globals come before the C library's (::y1, ::j1).
+namespace mag {
 namespace {
-
-using namespace mag;
 
 constexpr uint8_t kBackMask = 0x70;
 constexpr uint8_t kGreyBack = 0x70;     // blanks show only their background
@@ -282,3 +283,4 @@ TEST(MenuLayoutFits, RejectsSettingsThatLeaveTheScreen) {
 }
 
 }  // namespace
+}  // namespace mag

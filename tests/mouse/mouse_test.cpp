@@ -9,9 +9,9 @@
 #include "mouse/mouse.h"
 #include "support/headless_fixture.h"
 
+// Written inside namespace mag, so its globals come before the C library's (::y1, ::j1).
+namespace mag {
 namespace {
-
-using namespace mag;
 
 constexpr int kUnset = -12345;
 
@@ -209,3 +209,4 @@ TEST_F(MouseModuleTest, MickeyRatioRangeMessages) {
 }
 
 }  // namespace
+}  // namespace mag

@@ -35,7 +35,7 @@ TEST_P(CheckerMatchesLoader, SameStoreAndLastline) {
   EXPECT_EQ(std::string(s.title.begin(), s.title.end()), program.title);
   EXPECT_EQ(std::string(s.author.begin(), s.author.end()), program.author);
   EXPECT_EQ(s.lastline, program.lastline);
-  for (int y = 0; y < datafile::kMaxLines; ++y)
+  for (int y = 0; y < datafile::kLines; ++y)
     ASSERT_EQ(std::string(s.buffer.begin() + y * 80, s.buffer.begin() + y * 80 + 80), program.lines[y])
         << "line " << y + 1;
 }

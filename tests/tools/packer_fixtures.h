@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "console/dos_stdio.h"
-#include "flow/startup.h"
 #include "menu/catalogue.h"
 #include "support/temp_dir.h"
 #include "viewers/article_loader.h"
+#include "viewers/data_file.h"
 
 namespace tooltest {
 
@@ -47,18 +47,15 @@ inline Loaded LoadWithProgram(const std::vector<uint8_t>& file, int article) {
   dir.write("DHB1.DAT", std::string(file.begin(), file.end()));
   mag::dfp = dos::fopen("DHB1.DAT", "rb");
   EXPECT_NE(mag::dfp, nullptr);
-  // The menu and item whose article number this is, as the reader computes it.
-  auto select = [article] {
+  // Some menu item must have this article number, as the reader computes it.
+  auto is_item = [article] {
     for (int m = 1; m <= mag::kMenus; ++m)
-      for (int i = 1; i <= mag::NumSelect[m - 1]; ++i) {
-        mag::currentmenu = m;
-        mag::currentselect = i;
-        if (mag::ArticleNumber() == article) return true;
-      }
+      for (int i = 1; i <= mag::NumSelect[m - 1]; ++i)
+        if (mag::ArticleNumberOf(m, i) == article) return true;
     return false;
   };
-  EXPECT_TRUE(select()) << "no item has article number " << article;
-  mag::article = mag::ArticleNumber();
+  EXPECT_TRUE(is_item()) << "no item has article number " << article;
+  mag::article = article;
   Loaded l;
   l.result = mag::ReadInArticle();
   l.title.assign(reinterpret_cast<const char*>(mag::Title), mag::kNameWidth);

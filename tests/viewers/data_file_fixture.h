@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "console/dos_stdio.h"
-#include "flow/startup.h"
 #include "menu/catalogue.h"
 #include "support/headless_fixture.h"
 #include "support/temp_dir.h"
+#include "viewers/data_file.h"
 
 namespace viewers_test {
 

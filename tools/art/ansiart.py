@@ -97,17 +97,22 @@ FONT5 = _glyphs({
 })
 
 
-def word_cells(word, font=FONT5, gap=1):
-    """Returns the rows of a word as lists of characters (None = transparent)."""
+def join_glyphs(word, font, gap, blank):
+    """The rows of a word's glyphs side by side, `gap` cells of `blank` apart."""
     height = len(next(iter(font.values())))
     rows = [[] for _ in range(height)]
     for i, letter in enumerate(word):
-        g = font[letter]
+        glyph = font[letter]
         for r in range(height):
             if i:
-                rows[r].extend([None] * gap)
-            rows[r].extend([None if ch == " " else ch for ch in g[r]])
+                rows[r].extend([blank] * gap)
+            rows[r].extend(glyph[r])
     return rows
+
+
+def word_cells(word, font=FONT5, gap=1):
+    """Returns the rows of a word as lists of characters (None = transparent)."""
+    return [[None if ch == " " else ch for ch in row] for row in join_glyphs(word, font, gap, " ")]
 
 
 def word_width(word, font=FONT5, gap=1):

@@ -14,7 +14,8 @@ Builds on ansiart's Canvas (cells of code page 437 character + PC attribute). Wh
   replays the result to prove the final screen is the canvas's last 25 rows.
 """
 
-from ansiart import BLACK, COLS, ESC, FULL, LOWER, UPPER, LIGHT, MEDIUM, DARK, attr, render, _sgr
+from ansiart import (BLACK, COLS, ESC, FULL, LOWER, UPPER, LIGHT, MEDIUM, DARK, attr, join_glyphs,
+                     render, _sgr)
 
 SCREEN_ROWS = 25
 SHADES = (" ", LIGHT, MEDIUM, DARK, FULL)  # coverage 0, 1/4, 1/2, 3/4, 1
@@ -168,15 +169,7 @@ BIG = _font({
 
 def word_mask(word, font, gap=1):
     """The pixels of a word as a list of rows of booleans."""
-    height = len(next(iter(font.values())))
-    rows = [[] for _ in range(height)]
-    for i, letter in enumerate(word):
-        glyph = font[letter]
-        for r in range(height):
-            if i:
-                rows[r].extend([False] * gap)
-            rows[r].extend(glyph[r])
-    return rows
+    return join_glyphs(word, font, gap, False)
 
 
 def mask_width(word, font, gap=1):

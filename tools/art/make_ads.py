@@ -30,7 +30,11 @@ def centre(cv, row, parts, c1=1, c2=80):
 
 
 def leader(cv, col, row, label, value, width, la, da, va, dot="."):
-    """'label ....... value' in three colours, `width` cells wide."""
+    """'label ....... value' in three colours, `width` cells wide; without a label, the value
+    alone, ending where a labelled one does (a second line of the one above)."""
+    if not label:
+        cv.text(col + width - len(value), row, value, va)
+        return
     dots = width - len(label) - len(value) - 2
     cv.spans(col, row, [(label + " ", la), (dot * dots, da), (" " + value, va)])
 
@@ -220,10 +224,8 @@ def the_wreck():
              ("conferences", "art+music+demos"), ("access", "no lamers, no ratios"),
              ("apply", "new user 'anchor'")]
     for i, (label, value) in enumerate(right):
-        if label:
-            leader(cv, 43, r0 + 1 + i, label, value, 33, la, da, attr(LCYAN if i < 3 else LGREY))
-        else:
-            cv.text(43 + 33 - len(value), r0 + 1 + i, value, attr(LCYAN))
+        leader(cv, 43, r0 + 1 + i, label, value, 33, la, da,
+               attr(LCYAN if i < 3 or not label else LGREY))
     for r in range(r0 + 1, r1):
         cv.put(41, r, V if r % 2 else BULLET, attr(BLUE if r % 2 else CYAN))
     centre(cv, r1 - 0, [("\u2561 ", attr(CYAN)), ("where the drowned files rest", attr(LGREY)),
@@ -406,10 +408,8 @@ def the_lighthouse():
             ("since", "autumn 1992"), ("affils", "Gloom EHQ  Lowtide EHQ"),
             ("", "DUSKHARBOR mag distro")]
     for i, (label, value) in enumerate(info):
-        if label:
-            leader(cv, c1 + 3, r1 + 1 + i, label, value, 50, la, da, va if i < 3 else attr(YELLOW if i < 6 else LGREY), dot=BULLET)
-        else:
-            cv.text(c1 + 3 + 50 - len(value), r1 + 1 + i, value, attr(LGREY))
+        leader(cv, c1 + 3, r1 + 1 + i, label, value, 50, la, da,
+               va if i < 3 else attr(YELLOW if i < 6 else LGREY), dot=BULLET)
     centre(cv, r2 - 1, [("two nodes", attr(YELLOW)), (" \u25a0 ", attr(BROWN)),
                         ("no busy signals", attr(LGREY)), (" \u25a0 ", attr(BROWN)),
                         ("Euro HQ", attr(WHITE))], c1, c2)
@@ -499,11 +499,8 @@ def black_pier():
             ("nodes", "3, all lines on hunt"), ("software", "Quay/BBS 1.4"),
             ("since", "1993"), ("affils", "Low Tide Crew USHQ"), ("", "DUSKHARBOR mag USHQ")]
     for i, (label, value) in enumerate(rows):
-        if label:
-            leader(cv, c1 + 3, r1 + 1 + i, label, value, 50, la, da,
-                   attr(WHITE) if i < 2 else attr(LGREY))
-        else:
-            cv.text(c1 + 3 + 50 - len(value), r1 + 1 + i, value, attr(LGREY))
+        leader(cv, c1 + 3, r1 + 1 + i, label, value, 50, la, da,
+               attr(WHITE) if i < 2 else attr(LGREY))
     centre(cv, r2 - 1, [("trade at the end of the pier", attr(DGREY))], c1, c2)
     credit(cv, 24, 13, "Sable", "Low Tide Crew", LRED, RED)
     return cv

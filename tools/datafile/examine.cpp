@@ -46,7 +46,7 @@ void NoteEnd(int c, const char* field, std::vector<std::string>& problems) {
   else if (c == kEofMark) problems.push_back(std::string("the ") + field + " is ended by 0xFF, not 0xFA");
 }
 
-size_t ReadName(Reader& r, std::array<uint8_t, kMaxName>& out, const char* field,
+size_t ReadName(Reader& r, std::array<uint8_t, kNameWidth>& out, const char* field,
                 std::vector<std::string>& problems) {
   size_t n = 0;
   bool line_end = false, acting = false;
@@ -60,9 +60,9 @@ size_t ReadName(Reader& r, std::array<uint8_t, kMaxName>& out, const char* field
     line_end |= c == kCR || c == kLF;
     ++n;
   }
-  if (n > kMaxName)
+  if (n > kNameWidth)
     problems.push_back(std::string("the ") + field + " is " + std::to_string(n) +
-                       " bytes; the loader keeps the first " + std::to_string(kMaxName));
+                       " bytes; the loader keeps the first " + std::to_string(kNameWidth));
   if (line_end) problems.push_back(std::string("the ") + field + " holds a line end");
   if (acting)
     problems.push_back(std::string("the ") + field +
@@ -114,7 +114,7 @@ ArticleScan ScanArticle(std::span<const uint8_t> file, int64_t start) {
   bool pending = false;  // text stored since the last completed line
   int wrapped_line = -1, prev = kEof, c = kEof;
   auto complete_line = [&] { ++y; pending = false; };
-  while (y < kMaxLines) {
+  while (y < kLines) {
     c = r.get();
     if (IsMark(c)) break;
     const int line = y + 1;
@@ -129,7 +129,7 @@ ArticleScan ScanArticle(std::span<const uint8_t> file, int64_t start) {
       complete_line();
     } else if (c == kTab) {
       problems.push_back("line " + std::to_string(line) + " holds a TAB");
-      x += 5;
+      x += kTabWidth;
       if (x > kLineWidth - 1) { x = 0; complete_line(); }
     } else {
       a.buffer[static_cast<size_t>(y * kLineWidth + x)] = static_cast<uint8_t>(c);
@@ -147,12 +147,12 @@ ArticleScan ScanArticle(std::span<const uint8_t> file, int64_t start) {
   }
   a.lastline = y == 0 ? 1 : y;
 
-  if (y == kMaxLines) {
+  if (y == kLines) {
     // The loader stops here; the rest of the record is never read.
     const int next = r.peek();
     if (!IsMark(next))
-      problems.push_back("the body has more than " + std::to_string(kMaxLines) +
-                         " lines; the loader stops at line " + std::to_string(kMaxLines));
+      problems.push_back("the body has more than " + std::to_string(kLines) +
+                         " lines; the loader stops at line " + std::to_string(kLines));
     while (!IsMark(c = r.get())) {
     }
   } else if (pending) {

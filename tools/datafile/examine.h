@@ -13,13 +13,11 @@
 
 namespace datafile {
 
-inline constexpr int kLineWidth = 80;
-
 // The article store as the loader fills it.
 struct LoadedArticle {
-  std::array<uint8_t, kMaxName> title;
-  std::array<uint8_t, kMaxName> author;
-  std::array<uint8_t, kMaxLines * kLineWidth> buffer;
+  std::array<uint8_t, kNameWidth> title;
+  std::array<uint8_t, kNameWidth> author;
+  std::array<uint8_t, kLines * kLineWidth> buffer;
   int lastline = 0;
 };
 

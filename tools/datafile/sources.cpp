@@ -146,10 +146,10 @@ Record ArticleRecord(std::span<const uint8_t> source, const std::string& name) {
       return refuse(number, std::string("expected a line \"") + kHeaders[h].key + "...\"");
     if (auto err = ToCp437(lines[h].text.subspan(std::string_view(kHeaders[h].key).size()), text, Field::Name))
       return refuse(number, *err);
-    if (text.size() > kMaxName)
+    if (text.size() > kNameWidth)
       return refuse(number, std::string("the ") + kHeaders[h].what + " is " +
                                 std::to_string(text.size()) + " bytes; at most " +
-                                std::to_string(kMaxName) + " are shown");
+                                std::to_string(kNameWidth) + " are shown");
     rec.bytes.insert(rec.bytes.end(), text.begin(), text.end());
     rec.bytes.push_back(kEndMark);
   }
@@ -159,9 +159,9 @@ Record ArticleRecord(std::span<const uint8_t> source, const std::string& name) {
   const size_t body_lines = lines.size() - 3;
   for (size_t k = 0; k < body_lines; ++k) {
     const SourceLine& line = lines[3 + k];
-    if (k == kMaxLines)
+    if (k == kLines)
       return refuse(line.number, "the body has " + std::to_string(body_lines) +
-                                     " lines; at most " + std::to_string(kMaxLines) + " are read");
+                                     " lines; at most " + std::to_string(kLines) + " are read");
     if (auto err = ToCp437(line.text, text, Field::Body)) return refuse(line.number, *err);
     if (text.size() > kMaxLineChars)
       return refuse(line.number, "the line is " + std::to_string(text.size()) +

@@ -8,13 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "viewers/data_file.h"
+
 namespace datafile {
 
-inline constexpr uint8_t kEndMark = 0xFA;
-inline constexpr uint8_t kEofMark = 0xFF;  // what the end of the file reads as
-inline constexpr int kMaxName = 31;        // title and author
-inline constexpr int kMaxLineChars = 79;   // the 80th would wrap
-inline constexpr int kMaxLines = 200;
+// The format's facts are the program's own.
+using mag::kEndMark;
+using mag::kEofMark;
+using mag::kLines;
+using mag::kLineWidth;
+using mag::kMaxLineChars;
+using mag::kNameWidth;
+using mag::kTabWidth;
 
 struct Refusal {
   std::string file;

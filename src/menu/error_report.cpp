@@ -1,4 +1,4 @@
-#include "console/error_report.h"
+#include "menu/error_report.h"
 
 #include <cstdarg>
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "console/display_modes.h"
-#include "console/screens.h"
+#include "menu/display_modes.h"
+#include "menu/screens.h"
 #include "support/headless_fixture.h"
 
 namespace {

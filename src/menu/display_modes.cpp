@@ -1,4 +1,4 @@
-#include "console/display_modes.h"
+#include "menu/display_modes.h"
 
 #include "console/conio.h"
 #include "console/dos_stdio.h"

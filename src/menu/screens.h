@@ -2,9 +2,11 @@
 #pragma once
 #include <cstdint>
 
+#include "console/video_memory.h"
+
 namespace mag {
 
-inline constexpr int kImageBytes = 8000;  // 80 x 50 cells of character and attribute
+inline constexpr int kImageBytes = dos::kTextPageBytes;  // 80 x 50 cells of character and attribute
 
 void Menu1();       // main-menu background
 void ShowReader();  // article reader frame

@@ -1,9 +1,9 @@
-#include "console/screens.h"
+#include "menu/screens.h"
 
 #include <cstring>
 
 #include "console/conio.h"
-#include "platform/machine.h"
+#include "console/video_memory.h"
 
 namespace mag {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 void DrawImage(const uint8_t* image) {
   dos::textmode(dos::C80);
   dos::clrscr();
-  std::memcpy(pc::machine().video.mutable_bytes(), image, kImageBytes);
+  std::memcpy(dos::text_page(), image, kImageBytes);
 }
 
 }  // namespace
