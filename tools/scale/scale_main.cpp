@@ -230,13 +230,16 @@ class Driver {
     for (;;) {
       if (g_stop) return false;
       uint64_t now = scale::NowNs();
+      // The wake-ups due now; those they schedule wait for the next pass.
+      due_.clear();
       while (!heap_.empty() && heap_.top().first <= now) {
-        const size_t i = heap_.top().second;
-        const uint64_t due = heap_.top().first;
+        due_.push_back(heap_.top());
         heap_.pop();
+      }
+      for (const auto& [at, i] : due_) {
         Instance* in = all_[i];
         // Stale entries (the reader moved its wake-up since) are dropped.
-        if (!in || in->reader->finished() || in->reader->next_tick_ns() != due) continue;
+        if (!in || in->reader->finished() || in->reader->next_tick_ns() != at) continue;
         if (!tick(i, now, true)) return false;
       }
       if (stop() || now >= until_ns) return true;
@@ -277,6 +280,7 @@ class Driver {
   int ep_;
   std::vector<Instance*> all_;
   std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> heap_;
+  std::vector<Entry> due_;
 };
 
 // --- One population (echo floor or magazines) at one N. ------------------------------------
@@ -344,7 +348,7 @@ Phase RunPhase(const Config& c, const Ssh& ssh, int n, bool echo) {
   // start-up limit and the machine are not flooded.
   const int wave = c.ssh ? 24 : 48;
   const uint64_t t_setup = scale::NowNs();
-  const uint64_t setup_end = t_setup + static_cast<uint64_t>(60 + n / 4) * 1000 * kMs;
+  const uint64_t setup_end = t_setup + static_cast<uint64_t>(120 + n * 3 / 4) * 1000 * kMs;
   auto starting = [&] {
     int k = 0;
     for (auto& in : all) k += !in->reader->finished();
@@ -359,6 +363,9 @@ Phase RunPhase(const Config& c, const Ssh& ssh, int n, bool echo) {
                                                    c.think_min, c.think_max);
       in->reader->run(ready, false);
       in->active = static_cast<int>(i) < ph.active;
+      if (i % 100 == 99)
+        fprintf(stderr, "%s: %zu started, %.0f s\n", echo ? "echo" : "magazine", i + 1,
+                static_cast<double>(scale::NowNs() - t_setup) / 1e9);
       all.push_back(std::move(in));
       d.add(all.back().get(), i);
     }
@@ -436,17 +443,17 @@ void PrintPhase(const Config& c, const char* what, const Phase& p) {
          p.lat.empty() ? 0.0 : 100.0 * p.stalls / p.lat.size(), p.setup_s);
 }
 
-// Per kind: idle CPU per instance (s per 60 s), CPU in the reading window (cores, and ms per s
+// Per kind: idle CPU per instance (ms per 60 s), CPU in the reading window (cores, and ms per s
 // per reader above idle), memory (PSS total and per instance), process count.
 void PrintUsage(const Phase& p, Kind k) {
   if (!p.busy.procs[k] && !p.idle.procs[k]) return;
-  const double idle_per60 = p.idle_wall > 0 ? p.idle.cpu_s[k] * 60 / p.idle_wall / p.n : 0;
+  const double idle_ms_per60 = p.idle_wall > 0 ? p.idle.cpu_s[k] * 60e3 / p.idle_wall / p.n : 0;
   const double busy_cores = p.busy_wall > 0 ? p.busy.cpu_s[k] / p.busy_wall : 0;
   const double idle_cores = p.idle_wall > 0 ? p.idle.cpu_s[k] / p.idle_wall : 0;
   const double per_reader_ms = (busy_cores - idle_cores * (p.n - p.active) / p.n) * 1000 / p.active;
-  printf("    %-10s idle %8.4f s/60s each | reading: %6.3f cores, %6.2f ms/s per reader |"
+  printf("    %-10s idle %7.2f ms/60s each | reading: %6.3f cores, %6.2f ms/s per reader |"
          " PSS %8.1f MiB, %5.2f MiB each | %5d procs\n",
-         kKindName[k], idle_per60, busy_cores, per_reader_ms, p.busy.pss_mib[k],
+         kKindName[k], idle_ms_per60, busy_cores, per_reader_ms, p.busy.pss_mib[k],
          p.busy.pss_mib[k] / p.n, p.busy.procs[k]);
 }
 

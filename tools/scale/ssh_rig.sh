@@ -42,6 +42,8 @@ mkdir -p "$rig"
 chmod 755 "$rig"
 user=dhscale$$
 useradd --no-create-home --home-dir "$rig" --shell /bin/sh --user-group "$user"
+# No password, but not locked: sshd without PAM refuses locked accounts even for keys.
+usermod -p '*' "$user"
 echo "$user" > "$rig/user"
 
 # The installed layout, readable by the account.
@@ -61,6 +63,7 @@ case "\$SSH_ORIGINAL_COMMAND" in
   *) exec $prefix/bin/duskharbor-issue2 ;;
 esac
 EOF
+chmod 755 "$rig/session"
 chmod -R a+rX "$rig"
 
 ssh-keygen -q -t ed25519 -N '' -f "$rig/host_key" -C host
