@@ -4,7 +4,9 @@
 #   - ssh -tt gets the greeting; Ctrl+Z does not stop it; N ends the session with status 0;
 #   - a command given by the client is ignored (ForceCommand);
 #   - a session without a terminal is refused with a message;
-#   - port forwarding is refused.
+#   - port forwarding is refused;
+#   - run as root, the reader is a non-root account of its own (created and removed here), as
+#     in the guide, and no shell stays alive between sshd and the magazine (ForceCommand exec).
 # Usage: ssh_serving_test.sh BUILD_DIR LAUNCHER_TEMPLATE. Exit 77 (skipped) without sshd.
 set -uo pipefail
 build=$(cd "$1" && pwd)
@@ -20,9 +22,16 @@ done
 [ -x "$build/duskharbor" ] && [ -f "$build/issue/DHB1.DAT" ] || { echo "FAIL: build the magazine and the issue first"; exit 1; }
 
 tmp=$(mktemp -d)
+chmod 755 "$tmp"
 sshd_pid=
+account=
 cleanup() {
   [ -n "$sshd_pid" ] && kill "$sshd_pid" 2>/dev/null && wait "$sshd_pid" 2>/dev/null
+  if [ -n "$account" ]; then
+    pids=$(ps -o pid= -u "$account" 2>/dev/null)
+    [ -n "$pids" ] && kill $pids 2>/dev/null
+    userdel "$account" 2>/dev/null
+  fi
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -43,9 +52,18 @@ fi
 launcher=$prefix/bin/duskharbor-issue2
 
 user=$(id -un)
+if [ "$(id -u)" = 0 ] && command -v useradd >/dev/null; then
+  # As root, sshd would serve the session with one process; the guide's account is not root.
+  account=dhssh$$
+  useradd --no-create-home --home-dir "$tmp" --shell /bin/sh --user-group "$account" || { echo "FAIL: useradd"; exit 1; }
+  # No password, yet not locked: sshd without PAM refuses locked accounts even for keys.
+  usermod -p '*' "$account"
+  user=$account
+fi
 ssh-keygen -q -t ed25519 -N '' -f "$tmp/host_key" -C host
 ssh-keygen -q -t ed25519 -N '' -f "$tmp/id" -C reader
 cp "$tmp/id.pub" "$tmp/authorized_keys"
+chmod 644 "$tmp/authorized_keys"
 # sshd run by root insists on its privilege-separation directory.
 [ "$(id -u)" = 0 ] && mkdir -p /run/sshd
 
@@ -66,7 +84,7 @@ PermitRootLogin prohibit-password
 Subsystem sftp internal-sftp
 
 Match User $user
-    ForceCommand $launcher
+    ForceCommand exec $launcher
     PermitTTY yes
     DisableForwarding yes
     PermitTunnel no
@@ -109,6 +127,17 @@ session() {  # session NAME [remote command]
     sleep 0.1
   done
   [ "$seen" = 1 ] || fail "$name: no greeting over ssh ($(tr -cd '[:print:]' <"$tmp/$name.err"))"
+  if [ -n "$account" ] && [ "$seen" = 1 ]; then
+    local procs
+    procs=$(ps -o comm= -u "$account" | sort | tr '\n' ' ')
+    case " $procs" in
+      *" sh "*|*" dash "*|*" bash "*) fail "$name: a shell stays alive beside the magazine: $procs" ;;
+    esac
+    case " $procs" in
+      *" duskharbor "*) ;;
+      *) fail "$name: no magazine among the account's processes: $procs" ;;
+    esac
+  fi
   # Ctrl+Z first: without a shell to return to, the magazine must go on and still answer.
   printf '\x1a' >&3
   sleep 0.5
@@ -141,4 +170,4 @@ if [ "$failures" != 0 ]; then
   echo "--- sshd log"; cat "$tmp/sshd.log"
   exit 1
 fi
-echo "PASS: greeting over ssh -tt, client command ignored, tty-less session refused, forwarding refused"
+echo "PASS${account:+ (account $account)}: greeting over ssh -tt, client command ignored, tty-less session refused, forwarding refused"

@@ -112,7 +112,10 @@ bool MagazinePty::start(const RunOptions& opts) {
     program = abs;
     free(abs);
   }
-  char* argv[] = {program.data(), nullptr};
+  std::vector<std::string> arg_store = opts.args;
+  std::vector<char*> argv = {program.data()};
+  for (std::string& a : arg_store) argv.push_back(a.data());
+  argv.push_back(nullptr);
 
   start_ns_ = NowNs();
   pid_ = fork();
@@ -129,7 +132,7 @@ bool MagazinePty::start(const RunOptions& opts) {
     dup2(slave, 2);
     if (slave > 2) close(slave);
     if (!opts.dir.empty() && chdir(opts.dir.c_str()) != 0) _exit(126);
-    execve(argv[0], argv, envp.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   close(slave);

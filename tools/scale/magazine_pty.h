@@ -18,6 +18,7 @@ uint64_t NowNs();
 
 struct RunOptions {
   std::string program;            // the magazine binary
+  std::vector<std::string> args;  // its arguments
   std::string dir;                // its working directory (the issue)
   std::vector<std::string> env;   // extra NAME=value entries
   int cols = 80, rows = 25;

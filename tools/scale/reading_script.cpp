@@ -121,7 +121,10 @@ void Reader::tick(uint64_t now) {
         m_.send(s.keys);
         wake_ns_ = now + s.retry_ms * kMs;
       } else if (s.quiet_ms) {
-        wake_ns_ = std::min(sent_ns_ + kStepTimeoutNs, bytes_at_ns_ + s.quiet_ms * kMs);
+        // Before any output the next look is due when output comes, or at the timeout.
+        wake_ns_ = sent_ns_ + kStepTimeoutNs;
+        if (m_.bytes_read() > bytes_at_send_)
+          wake_ns_ = std::min(wake_ns_, bytes_at_ns_ + s.quiet_ms * kMs);
       }
       return;
     }

@@ -25,6 +25,7 @@ namespace {
 
 constexpr uint64_t kNever = UINT64_MAX;
 constexpr uint64_t kBellGapUs = 100'000;
+constexpr uint64_t kZeroWaitGapUs = 1000;
 
 bool EnvIs(const char* name, const char* value) {
   const char* v = getenv(name);
@@ -87,6 +88,13 @@ class TerminalHost final : public Host, private InputSink {
   void wait_input(int64_t timeout_us, WaitKind) override {
     if (lost_) ThrowLost();
     const uint64_t start = now_us();
+    // A program streaming output polls for keys between bytes. Looking at the terminal once a
+    // millisecond is as good for the keys and saves a system call per byte; the clock itself
+    // costs no system call.
+    if (timeout_us == 0) {
+      if (start - last_check_us_ < kZeroWaitGapUs) return;
+      last_check_us_ = start;
+    }
     const uint64_t deadline = timeout_us < 0 ? kNever : start + static_cast<uint64_t>(timeout_us);
     delivered_ = false;
     for (;;) {
@@ -106,6 +114,11 @@ class TerminalHost final : public Host, private InputSink {
           read_input();
         else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))
           lose();
+        // The pipe only says a signal came; its flags are taken right after.
+        if (fds[1].revents & POLLIN) {
+          drain_wake_pipe();
+          handle_events();
+        }
       }
       now = now_us();
       decoder_.expire(now, *this);
@@ -235,12 +248,14 @@ class TerminalHost final : public Host, private InputSink {
     }
   }
 
-  void handle_events() {
-    if (wake_[0] >= 0) {
-      char drain[64];
-      while (read(wake_[0], drain, sizeof drain) > 0) {
-      }
+  void drain_wake_pipe() {
+    char drain[64];
+    while (read(wake_[0], drain, sizeof drain) > 0) {
     }
+  }
+
+  // Acts on the signals noted since the last call (no system call when there were none).
+  void handle_events() {
     const unsigned ev = guard::TakeEvents();
     if (released_) {
       // A child program has the terminal; reclaiming it re-reads everything anyway.
@@ -277,9 +292,7 @@ class TerminalHost final : public Host, private InputSink {
     while (tcgetpgrp(tty_.in_fd()) != getpgrp() && wake_[0] >= 0) {
       pollfd p{wake_[0], POLLIN, 0};
       poll(&p, 1, 1000);
-      char drain[64];
-      while (read(wake_[0], drain, sizeof drain) > 0) {
-      }
+      drain_wake_pipe();
       guard::TakeEvents();
     }
   }
@@ -306,6 +319,7 @@ class TerminalHost final : public Host, private InputSink {
   bool interrupted_ = false;
   bool suspend_ = false;
   uint64_t last_bell_us_ = 0;
+  uint64_t last_check_us_ = 0;  // the last zero-timeout look at the terminal
 };
 
 }  // namespace
