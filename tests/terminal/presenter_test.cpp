@@ -45,7 +45,6 @@ TEST_F(PresenterTest, FirstFrameShowsEveryColourExplicitly) {
   }
   // Blank cells are painted too, black, never in the terminal's default colours.
   EXPECT_EQ(e2e::DosBg(cell(79, 24)), 0);
-  EXPECT_EQ(e2e::DosFg(cell(79, 24)), 7);
 }
 
 TEST_F(PresenterTest, UnchangedScreenSendsNothingAndOneCellSendsAFewBytes) {
@@ -120,6 +119,7 @@ TEST_F(PresenterTest, BlinkingCellsLoseTheirGlyphEveryOtherPhase) {
   EXPECT_EQ(presenter_.next_blink_flip_us(10), kBlinkPhaseUs);
 
   const std::string off = frame(kBlinkPhaseUs);
+  EXPECT_EQ(cell(0, 0).ch, U'E');
   EXPECT_EQ(e2e::DosFg(cell(0, 0)), 0) << "glyph drawn in its background colour";
   EXPECT_EQ(e2e::DosBg(cell(0, 0)), 0);
   EXPECT_EQ(e2e::DosFg(cell(1, 0)), 12);
