@@ -9,6 +9,7 @@
 // to show exactly the PC's screen.
 //   bench_frame_bytes_bench [issue-dir]   (default: the build's issue directory)
 #include <fcntl.h>
+#include <time.h>
 #include <limits.h>
 #include <unistd.h>
 
@@ -76,6 +77,13 @@ int Mismatches(const e2e::VtScreen& vt, const Visible (&want)[kRows][pc::kColumn
   return bad;
 }
 
+// Thread CPU time in microseconds.
+double CpuUs() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) * 1e-3;
+}
+
 struct Frame {
   const char* phase;
   const char* klass;  // the row of the comparison table
@@ -109,7 +117,9 @@ class Recorder {
         ++f.cells;
         f.min_bytes += Utf8Length(mem[at]);
       }
+    const double t0 = CpuUs();
     presenter_.render(m, now, out_);
+    cpu_us += CpuUs() - t0;
     vt_.feed(out_);
     f.bytes = out_.size();
     Visible screen[kRows][pc::kColumns];
@@ -119,8 +129,10 @@ class Recorder {
                          m.cursor().col != cursor_.col || m.cursor().row != cursor_.row ||
                          m.cursor().visible != cursor_.visible;
     if (changed) {
+      const double t1 = CpuUs();
       const std::string& bytes = peer_.frame(&screen[0][0], m.cursor().col, m.cursor().row,
                                              m.cursor().visible && m.cursor().row < kRows, full_);
+      peer_cpu_us += CpuUs() - t1;
       peer_vt_.feed(bytes);
       f.peer_bytes = bytes.size();
     }
@@ -149,6 +161,7 @@ class Recorder {
   const char* klass = nullptr;  // when null, the phase
   std::vector<Frame> frames;
   int faults = 0;
+  double cpu_us = 0, peer_cpu_us = 0;  // spent in the presenter / in ncurses (with its pipe)
 
  private:
   static size_t Utf8Length(uint8_t ch) {
@@ -418,6 +431,9 @@ int main(int argc, char** argv) {
   };
   for (const auto& c : kClasses) PrintPeer(c[1], ClassOf(rec.frames, c[0]));
   PrintPeer("whole session", SumWhere(rec.frames, [](const Frame&) { return true; }));
+  const size_t n = std::max<size_t>(rec.frames.size(), 1);
+  std::printf("CPU per frame: presenter %.1f us, ncurses %.1f us (including its pipe writes)\n",
+              rec.cpu_us / static_cast<double>(n), rec.peer_cpu_us / static_cast<double>(n));
   if (rec.faults)
     std::printf("CHECK FAILED: %d frames did not rebuild the screen (see above)\n", rec.faults);
   else

@@ -379,14 +379,22 @@ void Presenter::shift_rows(Term& t, std::string& out) {
   const int rows = shown_rows_;
   if (!profile_.scroll_region || rows < 2) return;
   uint64_t want_hash[kMaxRows];
-  for (int row = 0; row < rows; ++row) want_hash[row] = RowHash(target_[row]);
+  int blanks[kMaxRows][8] = {};  // per row of the target, its blanks of each background
+  for (int row = 0; row < rows; ++row) {
+    want_hash[row] = RowHash(target_[row]);
+    for (int col = 0; col < kColumns; ++col)
+      if (target_[row][col].pen.fg == kAnyFg) ++blanks[row][target_[row][col].pen.bg & 7];
+  }
   for (int round = 0; round < 4; ++round) {
     uint64_t shown_hash[kMaxRows];
     int diff[kMaxRows];
+    int total = 0;
     for (int row = 0; row < rows; ++row) {
       shown_hash[row] = RowHash(t.cells[row]);
       diff[row] = RowDiff(target_[row], t.cells[row]);
+      total += diff[row];
     }
+    if (total <= 12) return;  // no scroll can pay for itself
     int best_gain = 0, best_top = 0, best_bottom = 0, best_by = 0;
     uint8_t best_fill = 0;
     for (int by = -(rows - 1); by < rows; ++by) {
@@ -394,34 +402,29 @@ void Presenter::shift_rows(Term& t, std::string& out) {
       // Target row r shows what row r + by shows now.
       const int lo = std::max(0, -by), hi = std::min(rows, rows - by);
       for (int a = lo; a < hi;) {
-        auto moved = [&](int r) {
-          return want_hash[r] == shown_hash[r + by] && RowDiff(target_[r], t.cells[r + by]) == 0;
-        };
+        auto moved = [&](int r) { return want_hash[r] == shown_hash[r + by]; };
         if (!moved(a)) {
           ++a;
           continue;
         }
         int b = a;
-        int gain = 0;
+        int gain = -12;  // the region, the scroll and the reset
         while (b < hi && moved(b)) gain += diff[b++];
+        if (gain <= best_gain) {
+          a = b;
+          continue;
+        }
         const int top = by > 0 ? a : a + by, bottom = by > 0 ? b - 1 + by : b - 1;
         const int first_new = by > 0 ? b : a + by, end_new = by > 0 ? b + by : a;
         // The rows scrolled in: blank in the fill colour, or unknown without bce.
         int count[8] = {};
         for (int r = first_new; r < end_new; ++r)
-          for (int col = 0; col < kColumns; ++col)
-            if (target_[r][col].pen.fg == kAnyFg) ++count[target_[r][col].pen.bg & 7];
+          for (int c = 0; c < 8; ++c) count[c] += blanks[r][c];
         uint8_t fill = 0;
         for (uint8_t c = 1; c < 8; ++c)
           if (count[c] > count[fill] && fill_reaches_safely(c, true, false)) fill = c;
-        for (int r = first_new; r < end_new; ++r) {
-          int after = kColumns;
-          if (profile_.bce)
-            for (int col = 0; col < kColumns; ++col)
-              after -= target_[r][col].pen.fg == kAnyFg && target_[r][col].pen.bg == fill;
-          gain -= after - diff[r];
-        }
-        gain -= 12;  // the region, the scroll and the reset
+        for (int r = first_new; r < end_new; ++r)
+          gain -= (profile_.bce ? kColumns - blanks[r][fill] : kColumns) - diff[r];
         if (gain > best_gain) {
           best_gain = gain;
           best_top = top;
@@ -433,6 +436,12 @@ void Presenter::shift_rows(Term& t, std::string& out) {
       }
     }
     if (best_gain <= 0) return;
+    // Equal hashes are confirmed cell by cell before anything is sent.
+    for (int r = best_top; r <= best_bottom; ++r) {
+      const int from = r + best_by;
+      if (from >= best_top && from <= best_bottom && RowDiff(target_[r], t.cells[from]) != 0)
+        return;
+    }
     scroll_block(t, best_top, best_bottom, best_by, best_fill, out);
   }
 }
@@ -519,22 +528,34 @@ void Presenter::render(const Machine& m, uint64_t now_us, std::string& out) {
       full_ = false;
       notice_shown_ = false;
     } else {
-      // Tried three ways, the shortest kept: rows moved by scrolling then the rest painted,
-      // only painted, or cleared and painted.
-      for (int i = 0; i < 3; ++i) {
-        trial_[i] = term_;
-        tried_[i].clear();
+      int changed = 0, glyphs = 0;
+      for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < kColumns; ++col) {
+          changed += !(target_[row][col] == term_.cells[row][col]);
+          glyphs += target_[row][col].pen.fg != kAnyFg;
+        }
+      if (changed) {
+        // Tried up to three ways, the shortest kept: rows moved by scrolling then the rest
+        // painted, only painted, or cleared and painted.
+        for (int i = 0; i < 2; ++i) {
+          trial_[i] = term_;
+          tried_[i].clear();
+        }
+        shift_rows(trial_[0], tried_[0]);
+        const bool shifted = !tried_[0].empty();
+        paint(trial_[0], tried_[0]);
+        if (shifted) paint(trial_[1], tried_[1]);
+        int best = shifted && tried_[1].size() < tried_[0].size() ? 1 : 0;
+        // A clear costs at least its own sequence and a byte per glyph on the screen.
+        if (static_cast<size_t>(glyphs) + 4 < tried_[best].size()) {
+          trial_[2] = term_;
+          tried_[2].clear();
+          clear_and_paint(trial_[2], tried_[2]);
+          if (tried_[2].size() < tried_[best].size()) best = 2;
+        }
+        out += tried_[best];
+        term_ = trial_[best];
       }
-      shift_rows(trial_[0], tried_[0]);
-      const bool shifted = !tried_[0].empty();
-      paint(trial_[0], tried_[0]);
-      if (shifted) paint(trial_[1], tried_[1]);
-      clear_and_paint(trial_[2], tried_[2]);
-      int best = 0;
-      if (shifted && tried_[1].size() < tried_[best].size()) best = 1;
-      if (tried_[2].size() < tried_[best].size()) best = 2;
-      out += tried_[best];
-      term_ = trial_[best];
     }
 
     const Cursor& cur = m.cursor();
