@@ -33,7 +33,8 @@ CursesPeer::CursesPeer() {
   // Pair 1 + fg * 8 + bg: every DOS foreground on every background, as ANSI colours.
   static const short kAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
   for (int fg = 0; fg < 16; ++fg)
-    for (int bg = 0; bg < 8; ++bg) init_pair(static_cast<short>(1 + fg * 8 + bg), kAnsi[fg], kAnsi[bg]);
+    for (int bg = 0; bg < 8; ++bg)
+      init_pair(static_cast<short>(1 + fg * 8 + bg), kAnsi[fg], kAnsi[bg]);
   idlok(stdscr, TRUE);
   idcok(stdscr, TRUE);
   leaveok(stdscr, FALSE);
@@ -73,7 +74,8 @@ const std::string& CursesPeer::frame(const Cell* cells, int cursor_col, int curs
 void CursesPeer::drain(std::string& into) {
   std::fflush(out_);
   char buf[65536];
-  for (ssize_t n; (n = read(read_fd_, buf, sizeof buf)) > 0;) into.append(buf, static_cast<size_t>(n));
+  for (ssize_t n; (n = read(read_fd_, buf, sizeof buf)) > 0;)
+    into.append(buf, static_cast<size_t>(n));
 }
 
 }  // namespace peers

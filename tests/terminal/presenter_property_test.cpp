@@ -125,7 +125,8 @@ void Mutate(std::mt19937& rng, pc::Machine& m, int& cols, int& rows, bool& resiz
     return static_cast<uint8_t>(pick(0, 3) ? (pick(0, 3) << 4) | pick(0, 15) : pick(0, 255));
   };
   auto random_ch = [&] {
-    static const uint8_t kGlyphs[] = {' ', ' ', ' ', 0, 0xFF, 'a', 'Z', '#', 0xB0, 0xDB, 0xC9, 0x01};
+    static const uint8_t kGlyphs[] = {' ',  ' ',  ' ',  0,    0xFF, 'a',
+                                      'Z',  '#',  0xB0, 0xDB, 0xC9, 0x01};
     return kGlyphs[pick(0, sizeof kGlyphs - 1)];
   };
   resized = false;
@@ -194,7 +195,8 @@ void Mutate(std::mt19937& rng, pc::Machine& m, int& cols, int& rows, bool& resiz
       break;
     }
     case 9: {  // the terminal resized, sometimes too small or larger than the screen
-      static const int kSizes[][2] = {{80, 25}, {80, 25}, {100, 30}, {81, 25}, {80, 26}, {60, 20}, {80, 50}};
+      static const int kSizes[][2] = {{80, 25}, {80, 25}, {100, 30}, {81, 25},
+                                      {80, 26}, {60, 20}, {80, 50}};
       const auto& s = kSizes[pick(0, 6)];
       cols = s[0];
       rows = s[1];

@@ -102,7 +102,6 @@ void Presenter::invalidate() {
   full_ = true;
   notice_shown_ = false;
   forget_cursor();
-  term_.row = -1;
   term_.pen = Pen{};
 }
 
@@ -410,7 +409,7 @@ void Presenter::shift_rows(Term& t, std::string& out) {
         int b = a;
         int gain = -12;  // the region, the scroll and the reset
         while (b < hi && moved(b)) gain += diff[b++];
-        if (gain <= best_gain) {
+        if (gain <= best_gain) {  // the rows it brings in seldom make up for it
           a = b;
           continue;
         }
@@ -447,7 +446,8 @@ void Presenter::shift_rows(Term& t, std::string& out) {
 }
 
 // Scrolls rows top..bottom so that row r shows what row r + by showed.
-void Presenter::scroll_block(Term& t, int top, int bottom, int by, uint8_t fill_bg, std::string& out) {
+void Presenter::scroll_block(Term& t, int top, int bottom, int by, uint8_t fill_bg,
+                             std::string& out) {
   hide_cursor_for_drawing(t, out);
   if (profile_.bce) set_fill(t, fill_bg, out);
   const bool whole = top == 0 && bottom == rows_ - 1;
@@ -463,11 +463,11 @@ void Presenter::scroll_block(Term& t, int top, int bottom, int by, uint8_t fill_
   const int edge = by > 0 ? bottom : top;
   // LF at the bottom margin or RI at the top one, or SU/SD from anywhere.
   scratch_.clear();
-  Term probe_pos;
-  probe_pos.col = t.col;
-  probe_pos.row = t.row;
   const int col = t.col >= 0 ? t.col : 0;
-  move_to(probe_pos, col, edge, scratch_);
+  const int was_col = t.col, was_row = t.row;
+  move_to(t, col, edge, scratch_);
+  t.col = was_col;
+  t.row = was_row;
   const size_t by_lines = scratch_.size() + static_cast<size_t>(n) * (by > 0 ? 1 : 2);
   if (profile_.scroll_csi && static_cast<size_t>(CsiCost(n)) <= by_lines) {
     AppendCsi(out, n, by > 0 ? 'S' : 'T');
@@ -482,10 +482,12 @@ void Presenter::scroll_block(Term& t, int top, int bottom, int by, uint8_t fill_
   const Shown fill = profile_.bce ? Shown{' ', Pen{kAnyFg, fill_bg}} : Shown{};
   if (by > 0) {
     for (int r = top; r <= bottom; ++r)
-      for (int c = 0; c < kColumns; ++c) t.cells[r][c] = r + by <= bottom ? t.cells[r + by][c] : fill;
+      for (int c = 0; c < kColumns; ++c)
+        t.cells[r][c] = r + by <= bottom ? t.cells[r + by][c] : fill;
   } else {
     for (int r = bottom; r >= top; --r)
-      for (int c = 0; c < kColumns; ++c) t.cells[r][c] = r + by >= top ? t.cells[r + by][c] : fill;
+      for (int c = 0; c < kColumns; ++c)
+        t.cells[r][c] = r + by >= top ? t.cells[r + by][c] : fill;
   }
 }
 

@@ -34,8 +34,8 @@ class Presenter {
   // Forget what the terminal shows (it was cleared, resized, or given to someone else):
   // the next frame repaints everything.
   void invalidate();
-  // The terminal's cursor shape or visibility may have changed behind our back.
-  void forget_cursor() { term_.cursor_shown = kUnknownState; term_.col = -1; }
+  // The terminal's cursor (position, visibility) may have changed behind our back.
+  void forget_cursor() { term_.cursor_shown = kUnknownState; term_.col = term_.row = -1; }
 
   // One frame into out (replacing its contents): empty when the terminal already shows the
   // PC's screen as it is at now_us; otherwise wrapped in synchronized-output brackets.
