@@ -1,7 +1,11 @@
 // Throughput of the console device in MB per CPU second: plain text and colour-heavy ANSI
 // art, written in large blocks (the fast path) and byte by byte (as standard output feeds it).
+// Beside it, the peer: libvterm (its screen layer on, 80x25, as a terminal would run it) given
+// the same bytes in the same blocks.
 #include <time.h>
+#include <vterm.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -89,8 +93,24 @@ void Report(const char* name, const std::string& data) {
   const double bytewise = MegabytesPerSecond(n, 3, [&] {
     for (size_t i = 0; i < n; ++i) dev.write(p[i]);
   });
-  std::printf("%-12s %6.1f MB  block writes %8.1f MB/s   byte writes %8.1f MB/s\n", name,
-              static_cast<double>(n) / 1e6, bulk, bytewise);
+  VTerm* vt = vterm_new(25, 80);
+  vterm_set_utf8(vt, 0);  // code page bytes, as the device reads them
+  VTermScreen* screen = vterm_obtain_screen(vt);
+  static const VTermScreenCallbacks kNoCallbacks{};
+  vterm_screen_set_callbacks(screen, &kNoCallbacks, nullptr);
+  vterm_screen_reset(screen, 1);
+  // In blocks of 64 KiB, as a terminal reads them from its pseudo-terminal.
+  const double peer = MegabytesPerSecond(n, 3, [&] {
+    for (size_t at = 0; at < n; at += 65536)
+      vterm_input_write(vt, data.data() + at, std::min<size_t>(65536, n - at));
+    char sink[256];
+    while (vterm_output_read(vt, sink, sizeof sink) > 0) {
+    }
+  });
+  vterm_free(vt);
+  std::printf("%-12s %6.1f MB  block writes %8.1f MB/s   byte writes %8.1f MB/s   "
+              "libvterm block writes %8.1f MB/s\n",
+              name, static_cast<double>(n) / 1e6, bulk, bytewise, peer);
 }
 
 }  // namespace

@@ -2,13 +2,21 @@
 // the glyphs of the cells that changed (a cell whose colour alone changed counts too, as a
 // terminal can only recolour a cell by writing it again). Everything else in a frame —
 // cursor moves, colour changes, the synchronized-output brackets — is overhead over that floor.
-// Runs the magazine's own drawing on the virtual clock, with the real presenter at 80x25.
+// Runs the magazine's own drawing on the virtual clock, with the real presenter at 80x25 and
+// the xterm profile. Beside it, the peer: ncursesw given the same screens frame by frame
+// (newterm "xterm-256color" on a pipe, the 16 colours as pairs, the same UTF-8 glyphs, one
+// doupdate per frame). Both byte streams go through libvterm and are checked, frame by frame,
+// to show exactly the PC's screen.
 //   bench_frame_bytes_bench [issue-dir]   (default: the build's issue directory)
+#include <fcntl.h>
+#include <time.h>
 #include <limits.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,37 +25,93 @@
 #include "console/dos_stdio.h"
 #include "flow/bindings.h"
 #include "flow/startup.h"
+#include "menu/display_modes.h"
 #include "menu/catalogue.h"
 #include "menu/menu_draw.h"
+#include "menu/screens.h"
 #include "platform/cp437.h"
 #include "platform/headless/headless_host.h"
 #include "platform/machine.h"
 #include "platform/terminal/presenter.h"
+#include "platform/terminal/terminal_profile.h"
 #include "viewers/art_viewer.h"
 #include "viewers/article_reader.h"
 #include "viewers/data_file.h"
+#include "peers/curses_peer.h"
+#include "vterm_screen.h"
 
 namespace {
 
-constexpr uint8_t kDown = 0x50, kPgDn = 0x51;
+constexpr uint8_t kUp = 0x48, kDown = 0x50, kPgUp = 0x49, kPgDn = 0x51;
+constexpr int kRows = pc::kMinRows;
+
+// A cell as it is seen: a glyph nobody can see (a blank, a glyph in its background colour,
+// a blinking one in its off phase) is a light grey space.
+using Visible = peers::Cell;
+
+void VisibleScreen(const pc::Machine& m, uint64_t now_us, Visible (&out)[kRows][pc::kColumns]) {
+  const bool blink_off = (now_us / pc::kBlinkPhaseUs) & 1;
+  for (int row = 0; row < kRows; ++row)
+    for (int col = 0; col < pc::kColumns; ++col) {
+      const uint8_t ch = m.video.ch(col, row), attr = m.video.attr(col, row);
+      const uint8_t fg = attr & 15, bg = (attr >> 4) & 7;
+      const bool hidden =
+          ch == 0 || ch == ' ' || ch == 0xFF || fg == bg || ((attr & 0x80) && blink_off);
+      out[row][col] = hidden ? Visible{U' ', 7, bg} : Visible{pc::kCp437ToUnicode[ch], fg, bg};
+    }
+}
+
+// Cells of the terminal that differ from the screen (a blank's foreground does not count).
+int Mismatches(const e2e::VtScreen& vt, const Visible (&want)[kRows][pc::kColumns]) {
+  int bad = 0;
+  for (int row = 0; row < kRows; ++row)
+    for (int col = 0; col < pc::kColumns; ++col) {
+      const e2e::Cell c = vt.cell(col, row);
+      const Visible& w = want[row][col];
+      if (e2e::DosBg(c) != w.bg) {
+        ++bad;
+      } else if (w.ch == U' ') {
+        bad += !(c.ch == 0 || c.ch == U' ' || e2e::DosFg(c) == w.bg);
+      } else {
+        bad += c.ch != w.ch || e2e::DosFg(c) != w.fg;
+      }
+    }
+  return bad;
+}
+
+// Thread CPU time in microseconds.
+double CpuUs() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) * 1e-3;
+}
 
 struct Frame {
   const char* phase;
+  const char* klass;  // the row of the comparison table
   size_t bytes;
+  size_t peer_bytes;
   int cells;         // cells whose glyph or colours changed
   size_t min_bytes;  // UTF-8 bytes of those cells' glyphs
 };
 
-// Records every frame the PC presents: what the presenter sends and what changed.
+// Records every frame the PC presents: what the presenter sends, what ncurses sends for the
+// same screen, and what changed.
 class Recorder {
  public:
-  Recorder() { snapshot(); }
+  Recorder() {
+    presenter_.set_profile(pc::XtermProfile());
+    vt_.feed("\x1b[?7l");  // autowrap off, as the host's set-up sequence leaves it
+    peer_vt_.feed(peer_.setup());
+    snapshot();
+  }
 
   void frame() {
     pc::Machine& m = pc::machine();
     const uint8_t* mem = m.video.bytes();
-    const int rows = std::min(m.video.rows(), pc::kMinRows);
-    Frame f{phase, 0, 0, 0};
+    const int rows = std::min(m.video.rows(), kRows);
+    const uint64_t now = m.host().now_us();
+    Frame f{phase, klass ? klass : phase, 0, 0, 0, 0};
     for (int row = 0; row < rows; ++row)
       for (int col = 0; col < pc::kColumns; ++col) {
         const int at = pc::VideoMemory::offset(col, row);
@@ -55,11 +119,38 @@ class Recorder {
         ++f.cells;
         f.min_bytes += Utf8Length(mem[at]);
       }
+    const double t0 = CpuUs();
+    presenter_.render(m, now, out_);
+    cpu_us += CpuUs() - t0;
+    vt_.feed(out_);
+    f.bytes = out_.size();
+    Visible screen[kRows][pc::kColumns];
+    VisibleScreen(m, now, screen);
+    const bool changed = f.bytes || full_ ||
+                         std::memcmp(&screen, &shown_, sizeof screen) != 0 ||
+                         m.cursor().col != cursor_.col || m.cursor().row != cursor_.row ||
+                         m.cursor().visible != cursor_.visible;
+    if (changed) {
+      const double t1 = CpuUs();
+      const std::string& bytes = peer_.frame(&screen[0][0], m.cursor().col, m.cursor().row,
+                                             m.cursor().visible && m.cursor().row < kRows, full_);
+      peer_cpu_us += CpuUs() - t1;
+      peer_vt_.feed(bytes);
+      f.peer_bytes = bytes.size();
+    }
+    std::memcpy(&shown_, &screen, sizeof screen);
+    cursor_ = m.cursor();
     full_ = false;
     snapshot();
-    presenter_.render(m, m.host().now_us(), out_);
-    f.bytes = out_.size();
-    if (f.bytes) frames.push_back(f);
+    if (const int bad = Mismatches(vt_, screen)) {
+      std::fprintf(stderr, "presenter: %d cells wrong after a frame of %s\n", bad, f.klass);
+      ++faults;
+    }
+    if (const int bad = Mismatches(peer_vt_, screen)) {
+      std::fprintf(stderr, "ncurses: %d cells wrong after a frame of %s\n", bad, f.klass);
+      ++faults;
+    }
+    if (f.bytes || f.peer_bytes) frames.push_back(f);
   }
 
   // The terminal's contents are unknown (a resize, a child program): every cell counts.
@@ -69,7 +160,10 @@ class Recorder {
   }
 
   const char* phase = "";
+  const char* klass = nullptr;  // when null, the phase
   std::vector<Frame> frames;
+  int faults = 0;
+  double cpu_us = 0, peer_cpu_us = 0;  // spent in the presenter / in ncurses (with its pipe)
 
  private:
   static size_t Utf8Length(uint8_t ch) {
@@ -79,28 +173,41 @@ class Recorder {
   void snapshot() { std::memcpy(last_, pc::machine().video.bytes(), sizeof last_); }
 
   pc::Presenter presenter_;
+  e2e::VtScreen vt_{80, 25};
+  peers::CursesPeer peer_;
+  e2e::VtScreen peer_vt_{80, 25};
   std::string out_;
   uint8_t last_[pc::kVideoBytes];
+  Visible shown_[kRows][pc::kColumns] = {};
+  pc::Cursor cursor_;
   bool full_ = true;
 };
 
 struct Sum {
   int frames = 0, cells = 0;
-  size_t bytes = 0, min_bytes = 0;
+  size_t bytes = 0, peer_bytes = 0, min_bytes = 0;
   double worst = 0;  // highest bytes/minimum of one frame
 };
 
-Sum SumOf(const std::vector<Frame>& frames, const char* phase) {
+template <typename Pred>
+Sum SumWhere(const std::vector<Frame>& frames, Pred&& pred) {
   Sum s;
   for (const Frame& f : frames) {
-    if (std::strcmp(f.phase, phase) != 0) continue;
+    if (!pred(f)) continue;
     ++s.frames;
     s.cells += f.cells;
     s.bytes += f.bytes;
+    s.peer_bytes += f.peer_bytes;
     s.min_bytes += f.min_bytes;
     if (f.min_bytes) s.worst = std::max(s.worst, static_cast<double>(f.bytes) / f.min_bytes);
   }
   return s;
+}
+Sum SumOf(const std::vector<Frame>& frames, const char* phase) {
+  return SumWhere(frames, [&](const Frame& f) { return std::strcmp(f.phase, phase) == 0; });
+}
+Sum ClassOf(const std::vector<Frame>& frames, const char* klass) {
+  return SumWhere(frames, [&](const Frame& f) { return std::strcmp(f.klass, klass) == 0; });
 }
 
 void Print(const char* label, const Sum& s) {
@@ -114,6 +221,11 @@ void Print(const char* label, const Sum& s) {
               s.min_bytes ? static_cast<double>(s.bytes) / s.min_bytes : 0.0, s.worst);
 }
 
+void PrintPeer(const char* label, const Sum& s) {
+  std::printf("  %-40s %4d %9zu %9zu %7.2fx\n", label, s.frames, s.bytes, s.peer_bytes,
+              s.peer_bytes ? static_cast<double>(s.bytes) / s.peer_bytes : 0.0);
+}
+
 std::string DefaultIssueDir() {
   char exe[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
@@ -124,9 +236,35 @@ std::string DefaultIssueDir() {
   return dir.substr(0, dir.rfind('/')) + "/issue";
 }
 
+// Sorts the art viewer's frames: the clear, the picture drawn, the picture scrolling, and the
+// prompt's small frames.
+const char* ArtClass(const pc::Machine& m, const uint8_t* before) {
+  const uint8_t* mem = m.video.bytes();
+  bool blank = true;
+  int changed = 0;
+  for (int row = 0; row < kRows; ++row)
+    for (int col = 0; col < pc::kColumns; ++col) {
+      const int at = pc::VideoMemory::offset(col, row);
+      blank = blank && (mem[at] == ' ' || mem[at] == 0) && (mem[at + 1] & 0x70) == 0;
+      changed += mem[at] != before[at] || mem[at + 1] != before[at + 1];
+    }
+  if (blank) return "art: screen cleared";
+  if (changed <= pc::kColumns) return "art: prompt frames";
+  // Rows that now show what a lower row showed before: the picture scrolled.
+  for (int by = 1; by < kRows / 2; ++by) {
+    int same = 0;
+    for (int row = 0; row + by < kRows; ++row)
+      same += std::memcmp(mem + pc::VideoMemory::offset(0, row),
+                          before + pc::VideoMemory::offset(0, row + by), pc::kRowBytes) == 0;
+    if (same >= kRows / 2) return "art: picture scrolls";
+  }
+  return "art: picture drawn";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "C.UTF-8");
   const std::string issue = argc > 1 ? argv[1] : DefaultIssueDir();
   if (chdir(issue.c_str()) != 0) {
     std::fprintf(stderr, "bench_frame_bytes_bench: no issue directory at %s\n", issue.c_str());
@@ -147,7 +285,14 @@ int main(int argc, char** argv) {
   }
 
   Recorder rec;
-  host.on_present = [&] { rec.frame(); };
+  uint8_t art_before[pc::kVideoBytes];
+  host.on_present = [&] {
+    if (std::strcmp(rec.phase, "art") == 0) {
+      rec.klass = ArtClass(pc::machine(), art_before);
+      std::memcpy(art_before, pc::machine().video.bytes(), sizeof art_before);
+    }
+    rec.frame();
+  };
   auto script_end = [&](auto&& run) {
     try {
       run();
@@ -176,7 +321,7 @@ int main(int argc, char** argv) {
     const size_t before = rec.frames.size();
     mag::DrawMenu();
     pc::machine().present();
-    if (rec.frames.size() > before) rec.frames.back().phase = "box";
+    if (rec.frames.size() > before) rec.frames.back().phase = rec.frames.back().klass = "box";
   }
 
   // A selection change: the cheapest thing a key does.
@@ -185,13 +330,22 @@ int main(int argc, char** argv) {
   mag::DrawMenuSelects();
   pc::machine().present();
 
-  // The reader on the longest article: opened, scrolled, left; the main menu drawn again.
+  // The reader on the longest article: opened, read line by line and by pages, back up,
+  // left; the main menu drawn again.
   mag::currentmenu = 2;
   mag::currentselect = 1;
   uint64_t t = host.now_ms() + 100;
   host.call_at(t, [&] { rec.phase = "scroll"; });
   for (int i = 0; i < 5; ++i) host.ext_key_at(t += 100, kDown);
+  host.call_at(t += 50, [&] { rec.phase = "page"; });
   host.ext_key_at(t += 100, kPgDn);
+  host.call_at(t += 50, [&] { rec.phase = "scroll"; });
+  for (int i = 0; i < 20; ++i) host.ext_key_at(t += 100, kDown);
+  host.call_at(t += 50, [&] { rec.phase = "page"; });
+  for (int i = 0; i < 2; ++i) host.ext_key_at(t += 100, kPgDn);
+  host.ext_key_at(t += 100, kPgUp);
+  host.call_at(t += 50, [&] { rec.phase = "scroll"; });
+  for (int i = 0; i < 5; ++i) host.ext_key_at(t += 100, kUp);
   host.call_at(t += 100, [&] { rec.phase = "back from reader"; });
   host.key_at(t, 27);
   rec.phase = "open reader";
@@ -202,10 +356,33 @@ int main(int argc, char** argv) {
   mag::currentmenu = 3;
   mag::currentselect = 1;
   t = host.now_ms() + 3000;
-  host.call_at(t, [&] { rec.phase = "back from art"; });
+  host.call_at(t, [&] {
+    rec.phase = "back from art";
+    rec.klass = nullptr;
+  });
   host.key_at(t, ' ');
   rec.phase = "art";
+  std::memcpy(art_before, pc::machine().video.bytes(), sizeof art_before);
   script_end([] { mag::ShowAAscii(); });
+  rec.klass = nullptr;
+  pc::machine().present();
+
+  // The closing: the screen scrolled away line by line, then the closing slide.
+  rec.phase = "closing";
+  host.key_at(host.now_ms() + 2000, ' ');
+  script_end([] {
+    dos::gotoxy(1, 25);
+    for (int i = 0; i < 25; ++i) {
+      dos::printf("\n");
+      dos::delay(15);
+    }
+    mag::NormalText();
+    dos::clrscr();
+    mag::ShowCloser();
+    dos::gotoxy(32, 25);
+    dos::cprintf("Press a key to quit!");
+    dos::getch();
+  });
   pc::machine().present();
 
   std::printf("Terminal bytes per frame (80x25, 16 colours); minimum = UTF-8 bytes of the changed "
@@ -219,10 +396,12 @@ int main(int argc, char** argv) {
   Print("menu switch: finished box with items", SumOf(rec.frames, "box"));
   Print("selection change (Up/Down)", SumOf(rec.frames, "select"));
   Print("reader: opening frames", SumOf(rec.frames, "open reader"));
-  Print("reader: scroll frame (Down, PgDn)", SumOf(rec.frames, "scroll"));
+  Print("reader: scroll by one line (Down, Up)", SumOf(rec.frames, "scroll"));
+  Print("reader: page (PgDn, PgUp)", SumOf(rec.frames, "page"));
   Print("main menu redrawn over the reader, per frame", SumOf(rec.frames, "back from reader"));
   Print("art ad stream and prompt, per frame", SumOf(rec.frames, "art"));
   Print("main menu redrawn over the art, per frame", SumOf(rec.frames, "back from art"));
+  Print("closing: scrolled away, the slide", SumOf(rec.frames, "closing"));
   const Sum pop = SumOf(rec.frames, "popup");
   const Sum full = SumOf(rec.frames, "full");
   std::printf("pop-up animation: %.2fx the minimum (target 1.2x); full main-menu repaint: %zu "
@@ -230,6 +409,37 @@ int main(int argc, char** argv) {
               pop.min_bytes ? static_cast<double>(pop.bytes) / pop.min_bytes : 0.0, full.bytes,
               full.min_bytes ? static_cast<double>(full.bytes) / full.min_bytes : 0.0,
               full.min_bytes);
+
+  std::printf("\nThe presenter beside ncursesw (doupdate, xterm-256color) on the same frames, "
+              "total bytes\n");
+  std::printf("  %-40s %4s %9s %9s %8s\n", "frame class", "n", "presenter", "ncurses", "ratio");
+  const char* const kClasses[][2] = {
+      {"first", "first paint"},
+      {"full", "full repaint after invalidate"},
+      {"erase", "menu switch: erase"},
+      {"popup", "pop-up animation frame"},
+      {"box", "pop-up finished box"},
+      {"select", "selection change"},
+      {"open reader", "reader opened"},
+      {"scroll", "reader scroll by one line"},
+      {"page", "reader page down/up"},
+      {"back from reader", "main menu over the reader"},
+      {"art: screen cleared", "art: screen cleared"},
+      {"art: picture drawn", "art: picture drawn"},
+      {"art: picture scrolls", "art: picture scrolls"},
+      {"art: prompt frames", "art: prompt frames"},
+      {"back from art", "main menu over the art"},
+      {"closing", "closing: scroll away and slide"},
+  };
+  for (const auto& c : kClasses) PrintPeer(c[1], ClassOf(rec.frames, c[0]));
+  PrintPeer("whole session", SumWhere(rec.frames, [](const Frame&) { return true; }));
+  const size_t n = std::max<size_t>(rec.frames.size(), 1);
+  std::printf("CPU per frame: presenter %.1f us, ncurses %.1f us (including its pipe writes)\n",
+              rec.cpu_us / static_cast<double>(n), rec.peer_cpu_us / static_cast<double>(n));
+  if (rec.faults)
+    std::printf("CHECK FAILED: %d frames did not rebuild the screen (see above)\n", rec.faults);
+  else
+    std::printf("both streams rebuilt every frame exactly (checked through libvterm)\n");
   host.on_present = nullptr;
-  return 0;
+  return rec.faults ? 1 : 0;
 }

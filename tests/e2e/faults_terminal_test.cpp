@@ -16,13 +16,17 @@ using faults::Place;
 
 std::string ScreenText(e2e::PtyRun& run) { return run.screen().text(); }
 
-// Every cell's glyph and colours, to compare two screens exactly.
+// Every cell's glyph and colours as they are seen, to compare two screens exactly: a blank's
+// foreground is invisible, and an erased cell looks like a space.
 std::vector<std::tuple<char32_t, int, int>> Cells(e2e::PtyRun& run) {
   std::vector<std::tuple<char32_t, int, int>> out;
   for (int r = 0; r < run.screen().rows(); ++r)
     for (int c = 0; c < run.screen().cols(); ++c) {
       const e2e::Cell cell = run.screen().cell(c, r);
-      out.emplace_back(cell.ch, cell.fg, cell.bg);
+      if (cell.ch == 0 || cell.ch == U' ')
+        out.emplace_back(U' ', 0, cell.bg);
+      else
+        out.emplace_back(cell.ch, cell.fg, cell.bg);
     }
   return out;
 }

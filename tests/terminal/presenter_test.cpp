@@ -6,6 +6,7 @@
 #include "platform/machine.h"
 #include "platform/terminal/final_screen.h"
 #include "platform/terminal/sgr.h"
+#include "platform/terminal/terminal_profile.h"
 #include "support/headless_fixture.h"
 #include "vterm_screen.h"
 
@@ -45,7 +46,6 @@ TEST_F(PresenterTest, FirstFrameShowsEveryColourExplicitly) {
   }
   // Blank cells are painted too, black, never in the terminal's default colours.
   EXPECT_EQ(e2e::DosBg(cell(79, 24)), 0);
-  EXPECT_EQ(e2e::DosFg(cell(79, 24)), 7);
 }
 
 TEST_F(PresenterTest, UnchangedScreenSendsNothingAndOneCellSendsAFewBytes) {
@@ -120,6 +120,7 @@ TEST_F(PresenterTest, BlinkingCellsLoseTheirGlyphEveryOtherPhase) {
   EXPECT_EQ(presenter_.next_blink_flip_us(10), kBlinkPhaseUs);
 
   const std::string off = frame(kBlinkPhaseUs);
+  EXPECT_EQ(cell(0, 0).ch, U'E');
   EXPECT_EQ(e2e::DosFg(cell(0, 0)), 0) << "glyph drawn in its background colour";
   EXPECT_EQ(e2e::DosBg(cell(0, 0)), 0);
   EXPECT_EQ(e2e::DosFg(cell(1, 0)), 12);
@@ -242,6 +243,80 @@ TEST_F(PresenterTest, FinalScreenKeepsRowsDownToTheCursorInExplicitColours) {
   std::string narrow;
   pc::AppendFinalScreen(pc(), 40, narrow);
   EXPECT_EQ(narrow.find("\x1b[44m"), std::string::npos) << "clipped at the terminal's width";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TerminalProfileTest, TermPicksOnlyWhatTheFamilyIsKnownToDo) {
+  struct Case {
+    const char* term;
+    const char* profile;
+    bool bce, scroll_csi;
+  };
+  const Case cases[] = {
+      {"xterm-256color", "xterm", true, true},  {"xterm-kitty", "xterm", true, true},
+      {"alacritty", "xterm", true, true},       {"tmux-256color", "multiplexer", false, true},
+      {"screen", "multiplexer", false, true},   {"linux", "linux", true, false},
+      {"vt100", "plain", false, false},         {"dumb", "plain", false, false},
+      {"", "plain", false, false},              {nullptr, "plain", false, false},
+  };
+  for (const Case& c : cases) {
+    const pc::TerminalProfile p = pc::ProfileForTerm(c.term);
+    EXPECT_STREQ(p.name, c.profile) << (c.term ? c.term : "(unset)");
+    EXPECT_EQ(p.bce, c.bce) << (c.term ? c.term : "(unset)");
+    EXPECT_EQ(p.scroll_csi, c.scroll_csi) << (c.term ? c.term : "(unset)");
+    if (!p.bce) {
+      EXPECT_FALSE(p.ech) << "erasing characters needs background colour erase";
+    }
+  }
+}
+
+// A text window scrolled by one line, as the reader does: a scroll and the new line where the
+// terminal can scroll a region, cell writes where it cannot; the same screen either way.
+TEST_F(PresenterTest, OneLineScrollOfAWindowIsARegionScrollWhereKnownSafe) {
+  struct Case {
+    pc::TerminalProfile (*profile)();
+    bool region;
+  };
+  for (const Case& c : {Case{&pc::XtermProfile, true}, Case{&pc::LinuxConsoleProfile, true},
+                        Case{&pc::MultiplexerProfile, true}, Case{&pc::PlainProfile, false}}) {
+    pc::Presenter presenter;
+    presenter.set_profile(c.profile());
+    e2e::VtScreen vt(80, 25);
+    pc().set_cursor_visible(false);
+    auto line = [](int n) {  // every line unlike its neighbours
+      std::string text;
+      for (int i = 0; i < 60; ++i) text += static_cast<char>('a' + (n * 7 + i * i) % 26);
+      return text;
+    };
+    auto draw = [&](int first) {
+      for (int row = 0; row < 25; ++row)
+        for (int col = 0; col < 80; ++col) put(col, row, ' ', 0x07);
+      for (int col = 0; col < 80; ++col) put(col, 0, '=', 0x1F);  // fixed header and footer
+      for (int col = 0; col < 80; ++col) put(col, 24, '=', 0x1F);
+      for (int row = 1; row < 24; ++row) {
+        const std::string text = line(first + row);
+        for (size_t i = 0; i < text.size(); ++i) put(1 + static_cast<int>(i), row, text[i], 0x0E);
+      }
+    };
+    std::string out;
+    draw(0);
+    presenter.render(pc(), 0, out);
+    vt.feed(out);
+    draw(1);
+    presenter.render(pc(), 0, out);
+    vt.feed(out);
+    EXPECT_EQ(vt.row_text(1), " " + line(2)) << presenter.profile().name;
+    EXPECT_EQ(vt.row_text(23), " " + line(24)) << presenter.profile().name;
+    EXPECT_EQ(vt.row_text(24), std::string(80, '=')) << presenter.profile().name;
+    EXPECT_EQ(out.find("\x1b[2;24r") != std::string::npos, c.region)
+        << presenter.profile().name << ": " << out;
+    if (c.region) {
+      EXPECT_LT(out.size(), 200u) << presenter.profile().name << " scrolls and sends one line";
+    }
+  }
 }
 
 }  // namespace

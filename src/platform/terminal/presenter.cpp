@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 #include "platform/cp437.h"
 #include "platform/machine.h"
@@ -50,10 +51,37 @@ size_t GlyphBytes(uint8_t ch) {
   return Cp437ToUtf8(ch, utf8);
 }
 
+// The foreground of a cell that shows no glyph: whatever the pen has.
+constexpr uint8_t kAnyFg = 0xFE;
+
+// Row hashes find rows that moved; equal hashes are confirmed cell by cell.
+template <typename Cell>
+uint64_t RowHash(const Cell* row) {
+  uint64_t h = 1469598103934665603ull;
+  for (int col = 0; col < kColumns; ++col) {
+    h = (h ^ row[col].ch) * 1099511628211ull;
+    h = (h ^ row[col].pen.fg) * 1099511628211ull;
+    h = (h ^ row[col].pen.bg) * 1099511628211ull;
+  }
+  return h;
+}
+
+template <typename Cell>
+int RowDiff(const Cell* a, const Cell* b) {
+  int n = 0;
+  for (int col = 0; col < kColumns; ++col) n += !(a[col] == b[col]);
+  return n;
+}
+
 }  // namespace
 
 Presenter::Presenter() {
   scratch_.reserve(64);
+  invalidate();
+}
+
+void Presenter::set_profile(const TerminalProfile& p) {
+  profile_ = p;
   invalidate();
 }
 
@@ -74,7 +102,7 @@ void Presenter::invalidate() {
   full_ = true;
   notice_shown_ = false;
   forget_cursor();
-  pen_ = Pen{};
+  term_.pen = Pen{};
 }
 
 void Presenter::build_target(const Machine& m, int rows, bool blink_off) {
@@ -97,6 +125,12 @@ void Presenter::build_target(const Machine& m, int rows, bool blink_off) {
         // VGA blink: in the off phase the glyph disappears into its background.
         if (blink_off) t.pen.fg = t.pen.bg;
       }
+      // A blank's foreground is never seen: any pen with its background draws it. (A glyph in
+      // its own background colour stays a glyph: a terminal's selection or copy shows it.)
+      if (BlankGlyph(ch)) {
+        t.ch = ' ';
+        t.pen.fg = kAnyFg;
+      }
     }
   }
 }
@@ -106,88 +140,361 @@ uint64_t Presenter::next_blink_flip_us(uint64_t now_us) const {
   return (now_us / kBlinkPhaseUs + 1) * kBlinkPhaseUs;
 }
 
-void Presenter::hide_cursor_for_drawing(std::string& out) {
-  if (cursor_shown_ == 0) return;
+void Presenter::hide_cursor_for_drawing(Term& t, std::string& out) const {
+  if (t.cursor_shown == 0) return;
   out += kCursorHide;
-  cursor_shown_ = 0;
+  t.cursor_shown = 0;
 }
 
-void Presenter::move_to(int col, int row, std::string& out) {
-  if (term_row_ == row && term_col_ == col) return;
-  enum Way { kCup, kRight, kLeft, kCha, kCr, kCrRight, kDown, kUp, kLf, kCrLf };
-  Way best = kCup;
-  int best_cost = CupCost(col, row);
-  auto consider = [&](Way w, int cost) {
-    if (cost < best_cost) best = w, best_cost = cost;
-  };
-  if (term_col_ >= 0 && term_row_ >= 0) {
-    if (row == term_row_) {
-      consider(kCha, col == 0 ? 3 : 3 + Digits(col + 1));
-      if (col > term_col_) consider(kRight, CsiCost(col - term_col_));
-      if (col < term_col_) {
-        consider(kLeft, CsiCost(term_col_ - col));
-        consider(col == 0 ? kCr : kCrRight, col == 0 ? 1 : 1 + CsiCost(col));
-      }
-    } else if (col == term_col_) {
-      if (row > term_row_) {
-        consider(kDown, CsiCost(row - term_row_));
-        if (row - term_row_ <= 2) consider(kLf, row - term_row_);
-      } else {
-        consider(kUp, CsiCost(term_row_ - row));
-      }
-    } else if (col == 0 && row == term_row_ + 1) {
-      consider(kCrLf, 2);
+// An erase or a scroll fills with the pen's background. Beyond the PC's screen (a larger
+// terminal) that must stay black.
+bool Presenter::fill_reaches_safely(uint8_t bg, bool right, bool below) const {
+  if (!profile_.bce) return false;
+  if (bg == 0) return true;
+  return (!right || cols_ == kColumns) && (!below || rows_ == shown_rows_);
+}
+
+Pen Presenter::pen_for(const Shown& s, Pen current) const {
+  if (s.pen.fg != kAnyFg) return s.pen;
+  return Pen{current.known() ? current.fg : uint8_t{7}, s.pen.bg};
+}
+
+void Presenter::set_fill(Term& t, uint8_t bg, std::string& out) const {
+  const Pen want{t.pen.known() ? t.pen.fg : uint8_t{7}, bg};
+  AppendSgr(out, t.pen, want, truecolor_);
+  t.pen = want;
+}
+
+void Presenter::move_to(Term& t, int col, int row, std::string& out) const {
+  if (t.row == row && t.col == col) return;
+  int best = CupCost(col, row);
+  enum RowWay { kRowStay, kLf, kCud, kCuu, kVpa } row_way = kRowStay;
+  enum ColWay { kColStay, kCr, kCha, kCuf, kCub, kBs, kCrCuf } col_way = kColStay;
+  bool relative = false;
+  if (t.row >= 0) {
+    int row_cost = 0;
+    RowWay rw = kRowStay;
+    if (row != t.row) {
+      const int k = std::abs(row - t.row);
+      row_cost = CsiCost(k);
+      rw = row > t.row ? kCud : kCuu;
+      if (row > t.row && k < row_cost) row_cost = k, rw = kLf;
+      if (profile_.vpa && 3 + Digits(row + 1) - (row == 0) < row_cost)
+        row_cost = row == 0 ? 3 : 3 + Digits(row + 1), rw = kVpa;
+    }
+    int col_cost = INT_MAX;
+    ColWay cw = kColStay;
+    auto consider = [&](ColWay w, int cost) {
+      if (cost < col_cost) col_cost = cost, cw = w;
+    };
+    if (t.col >= 0 && col == t.col) consider(kColStay, 0);
+    if (col == 0) consider(kCr, 1);
+    consider(kCha, col == 0 ? 3 : 3 + Digits(col + 1));
+    if (col > 0) consider(kCrCuf, 1 + CsiCost(col));
+    if (t.col >= 0 && col > t.col) consider(kCuf, CsiCost(col - t.col));
+    if (t.col >= 0 && col < t.col) {
+      consider(kCub, CsiCost(t.col - col));
+      consider(kBs, t.col - col);
+    }
+    if (row_cost + col_cost < best) {
+      best = row_cost + col_cost;
+      row_way = rw;
+      col_way = cw;
+      relative = true;
     }
   }
-  switch (best) {
-    case kCup: AppendCup(out, col, row); break;
-    case kRight: AppendCsi(out, col - term_col_, 'C'); break;
-    case kLeft: AppendCsi(out, term_col_ - col, 'D'); break;
-    case kCha: AppendCsi(out, col + 1, 'G'); break;
-    case kCr: out += '\r'; break;
-    case kCrRight: out += '\r'; AppendCsi(out, col, 'C'); break;
-    case kDown: AppendCsi(out, row - term_row_, 'B'); break;
-    case kUp: AppendCsi(out, term_row_ - row, 'A'); break;
-    case kLf: out.append(static_cast<size_t>(row - term_row_), '\n'); break;
-    case kCrLf: out += "\r\n"; break;
+  if (!relative) {
+    AppendCup(out, col, row);
+  } else {
+    const int k = std::abs(row - t.row);
+    switch (row_way) {
+      case kRowStay: break;
+      case kLf: out.append(static_cast<size_t>(k), '\n'); break;
+      case kCud: AppendCsi(out, k, 'B'); break;
+      case kCuu: AppendCsi(out, k, 'A'); break;
+      case kVpa: AppendCsi(out, row + 1, 'd'); break;
+    }
+    switch (col_way) {
+      case kColStay: break;
+      case kCr: out += '\r'; break;
+      case kCha: AppendCsi(out, col + 1, 'G'); break;
+      case kCuf: AppendCsi(out, col - t.col, 'C'); break;
+      case kCub: AppendCsi(out, t.col - col, 'D'); break;
+      case kBs: out.append(static_cast<size_t>(t.col - col), '\b'); break;
+      case kCrCuf: out += '\r'; AppendCsi(out, col, 'C'); break;
+    }
   }
-  term_col_ = col;
-  term_row_ = row;
+  t.col = col;
+  t.row = row;
 }
 
-void Presenter::put_cell(int col, int row, std::string& out) {
-  const Shown& t = target_[row][col];
-  AppendSgr(out, pen_, t.pen, truecolor_);
-  pen_ = t.pen;
+void Presenter::put_cell(Term& t, int col, int row, std::string& out) const {
+  const Shown& s = target_[row][col];
+  const Pen pen = pen_for(s, t.pen);
+  AppendSgr(out, t.pen, pen, truecolor_);
+  t.pen = pen;
   char utf8[4];
-  out.append(utf8, Cp437ToUtf8(t.ch, utf8));
-  shadow_[row][col] = t;
-  // After the last column the terminal's cursor position is not to be trusted.
-  term_col_ = col + 1 < cols_ ? col + 1 : -1;
+  out.append(utf8, Cp437ToUtf8(s.ch, utf8));
+  t.cells[row][col] = s;
+  // After the last column the terminal's cursor column is not to be trusted; its row is
+  // (autowrap is off, and a carriage return ends any pending wrap).
+  t.col = col + 1 < cols_ ? col + 1 : -1;
 }
 
 // Bytes needed to step over cols [from, to) of row by sending again what they show.
-size_t Presenter::resend_cost(int row, int from, int to) const {
+size_t Presenter::resend_cost(const Term& t, int row, int from, int to) const {
   size_t cost = 0;
-  Pen pen = pen_;
+  Pen pen = t.pen;
   for (int col = from; col < to; ++col) {
-    const Shown& s = shadow_[row][col];
+    const Shown& s = t.cells[row][col];
     if (!s.pen.known()) return SIZE_MAX;
-    if (!(s.pen == pen)) {
+    const Pen want = pen_for(s, pen);
+    if (!(want == pen)) {
       scratch_.clear();
-      AppendSgr(scratch_, pen, s.pen, truecolor_);
+      AppendSgr(scratch_, pen, want, truecolor_);
       cost += scratch_.size();
-      pen = s.pen;
+      pen = want;
     }
     cost += GlyphBytes(s.ch);
   }
   return cost;
 }
 
+void Presenter::paint_row(Term& t, int row, std::string& out) {
+  const Shown* want = target_[row];
+  Shown* shown = t.cells[row];
+  int last_diff = -1;
+  for (int col = kColumns - 1; col >= 0; --col)
+    if (!(want[col] == shown[col])) {
+      last_diff = col;
+      break;
+    }
+  if (last_diff < 0) return;
+
+  // The run of blanks of one background that ends the row: one erase to the end of the line.
+  int tail = kColumns;
+  const uint8_t tail_bg = want[kColumns - 1].pen.bg;
+  if (want[kColumns - 1].pen.fg == kAnyFg) {
+    tail = kColumns - 1;
+    while (tail > 0 && want[tail - 1].pen.fg == kAnyFg && want[tail - 1].pen.bg == tail_bg) --tail;
+  }
+  const bool el = tail < kColumns && fill_reaches_safely(tail_bg, true, false);
+
+  for (int col = 0; col <= last_diff; ++col) {
+    if (want[col] == shown[col]) continue;
+    hide_cursor_for_drawing(t, out);
+    if (el && col >= tail && last_diff - col + 1 > 3) {
+      move_to(t, col, row, out);
+      set_fill(t, tail_bg, out);
+      out += "\x1b[K";
+      for (int c = col; c < kColumns; ++c) shown[c] = want[c];
+      return;
+    }
+    if (profile_.ech && profile_.bce && want[col].pen.fg == kAnyFg) {
+      // A run of blanks inside the row: erased in place when that is shorter than spaces.
+      const uint8_t bg = want[col].pen.bg;
+      int end = col, last = col;
+      while (end < kColumns && want[end].pen.fg == kAnyFg && want[end].pen.bg == bg) {
+        if (!(want[end] == shown[end])) last = end;
+        ++end;
+      }
+      const int n = last - col + 1;
+      if (CsiCost(n) + 4 < n) {
+        move_to(t, col, row, out);
+        set_fill(t, bg, out);
+        AppendCsi(out, n, 'X');
+        for (int c = col; c <= last; ++c) shown[c] = want[c];
+        col = last;
+        continue;
+      }
+    }
+    // A short run of unchanged cells is cheaper to send again than to jump over.
+    const int gap = col - t.col;
+    if (t.row == row && t.col >= 0 && gap > 0 && gap <= 8) {
+      const size_t jump = std::min(CsiCost(gap), 3 + Digits(col + 1));
+      if (resend_cost(t, row, t.col, col) <= jump)
+        for (int c = t.col; c < col; ++c) put_cell(t, c, row, out);
+    }
+    move_to(t, col, row, out);
+    put_cell(t, col, row, out);
+  }
+}
+
+void Presenter::paint(Term& t, std::string& out) {
+  const int rows = shown_rows_;
+  // The rows that end the screen all blank in one background: one erase below.
+  int first_blank = rows;
+  uint8_t bg = 0;
+  if (rows > 0 && target_[rows - 1][0].pen.fg == kAnyFg) {
+    bg = target_[rows - 1][0].pen.bg;
+    for (int row = rows - 1; row >= 0; --row) {
+      bool blank = true;
+      for (int col = 0; col < kColumns && blank; ++col)
+        blank = target_[row][col].pen.fg == kAnyFg && target_[row][col].pen.bg == bg;
+      if (!blank) break;
+      first_blank = row;
+    }
+  }
+  int changed_rows = 0;
+  if (first_blank < rows && fill_reaches_safely(bg, true, true))
+    for (int row = first_blank; row < rows; ++row)
+      changed_rows += RowDiff(target_[row], t.cells[row]) > 0;
+
+  for (int row = 0; row < rows; ++row) {
+    if (row == first_blank && changed_rows >= 2) {
+      hide_cursor_for_drawing(t, out);
+      move_to(t, 0, row, out);
+      set_fill(t, bg, out);
+      out += "\x1b[J";
+      for (int r = row; r < rows; ++r)
+        for (int col = 0; col < kColumns; ++col) t.cells[r][col] = target_[r][col];
+      break;
+    }
+    paint_row(t, row, out);
+  }
+}
+
+void Presenter::clear_and_paint(Term& t, std::string& out) {
+  const int rows = shown_rows_;
+  // Cleared in the commonest background of the blanks, where that may reach the margins.
+  int count[8] = {};
+  for (int row = 0; row < rows; ++row)
+    for (int col = 0; col < kColumns; ++col)
+      if (target_[row][col].pen.fg == kAnyFg) ++count[target_[row][col].pen.bg & 7];
+  uint8_t bg = 0;
+  for (uint8_t b = 1; b < 8; ++b)
+    if (count[b] > count[bg] && fill_reaches_safely(b, true, true)) bg = b;
+  hide_cursor_for_drawing(t, out);
+  set_fill(t, bg, out);
+  out += "\x1b[2J";
+  const Shown cleared = profile_.bce ? Shown{' ', Pen{kAnyFg, bg}} : Shown{};
+  for (auto& line : t.cells)
+    for (Shown& s : line) s = cleared;
+  paint(t, out);
+}
+
+// Rows that moved up or down as a block go by scrolling a region, then are drawn no more.
+void Presenter::shift_rows(Term& t, std::string& out) {
+  const int rows = shown_rows_;
+  if (!profile_.scroll_region || rows < 2) return;
+  uint64_t want_hash[kMaxRows];
+  int blanks[kMaxRows][8] = {};  // per row of the target, its blanks of each background
+  for (int row = 0; row < rows; ++row) {
+    want_hash[row] = RowHash(target_[row]);
+    for (int col = 0; col < kColumns; ++col)
+      if (target_[row][col].pen.fg == kAnyFg) ++blanks[row][target_[row][col].pen.bg & 7];
+  }
+  for (int round = 0; round < 4; ++round) {
+    uint64_t shown_hash[kMaxRows];
+    int diff[kMaxRows];
+    int total = 0;
+    for (int row = 0; row < rows; ++row) {
+      shown_hash[row] = RowHash(t.cells[row]);
+      diff[row] = RowDiff(target_[row], t.cells[row]);
+      total += diff[row];
+    }
+    if (total <= 12) return;  // no scroll can pay for itself
+    int best_gain = 0, best_top = 0, best_bottom = 0, best_by = 0;
+    uint8_t best_fill = 0;
+    for (int by = -(rows - 1); by < rows; ++by) {
+      if (by == 0) continue;
+      // Target row r shows what row r + by shows now.
+      const int lo = std::max(0, -by), hi = std::min(rows, rows - by);
+      for (int a = lo; a < hi;) {
+        auto moved = [&](int r) { return want_hash[r] == shown_hash[r + by]; };
+        if (!moved(a)) {
+          ++a;
+          continue;
+        }
+        int b = a;
+        int gain = -12;  // the region, the scroll and the reset
+        while (b < hi && moved(b)) gain += diff[b++];
+        if (gain <= best_gain) {  // the rows it brings in seldom make up for it
+          a = b;
+          continue;
+        }
+        const int top = by > 0 ? a : a + by, bottom = by > 0 ? b - 1 + by : b - 1;
+        const int first_new = by > 0 ? b : a + by, end_new = by > 0 ? b + by : a;
+        // The rows scrolled in: blank in the fill colour, or unknown without bce.
+        int count[8] = {};
+        for (int r = first_new; r < end_new; ++r)
+          for (int c = 0; c < 8; ++c) count[c] += blanks[r][c];
+        uint8_t fill = 0;
+        for (uint8_t c = 1; c < 8; ++c)
+          if (count[c] > count[fill] && fill_reaches_safely(c, true, false)) fill = c;
+        for (int r = first_new; r < end_new; ++r)
+          gain -= (profile_.bce ? kColumns - blanks[r][fill] : kColumns) - diff[r];
+        if (gain > best_gain) {
+          best_gain = gain;
+          best_top = top;
+          best_bottom = bottom;
+          best_by = by;
+          best_fill = fill;
+        }
+        a = b;
+      }
+    }
+    if (best_gain <= 0) return;
+    // Equal hashes are confirmed cell by cell before anything is sent.
+    for (int r = best_top; r <= best_bottom; ++r) {
+      const int from = r + best_by;
+      if (from >= best_top && from <= best_bottom && RowDiff(target_[r], t.cells[from]) != 0)
+        return;
+    }
+    scroll_block(t, best_top, best_bottom, best_by, best_fill, out);
+  }
+}
+
+// Scrolls rows top..bottom so that row r shows what row r + by showed.
+void Presenter::scroll_block(Term& t, int top, int bottom, int by, uint8_t fill_bg,
+                             std::string& out) {
+  hide_cursor_for_drawing(t, out);
+  if (profile_.bce) set_fill(t, fill_bg, out);
+  const bool whole = top == 0 && bottom == rows_ - 1;
+  if (!whole) {
+    out += "\x1b[";
+    AppendDecimal(out, static_cast<unsigned>(top + 1));
+    out += ';';
+    AppendDecimal(out, static_cast<unsigned>(bottom + 1));
+    out += 'r';
+    t.col = t.row = 0;  // setting the margins homes the cursor
+  }
+  const int n = std::abs(by);
+  const int edge = by > 0 ? bottom : top;
+  // LF at the bottom margin or RI at the top one, or SU/SD from anywhere.
+  scratch_.clear();
+  const int col = t.col >= 0 ? t.col : 0;
+  const int was_col = t.col, was_row = t.row;
+  move_to(t, col, edge, scratch_);
+  t.col = was_col;
+  t.row = was_row;
+  const size_t by_lines = scratch_.size() + static_cast<size_t>(n) * (by > 0 ? 1 : 2);
+  if (profile_.scroll_csi && static_cast<size_t>(CsiCost(n)) <= by_lines) {
+    AppendCsi(out, n, by > 0 ? 'S' : 'T');
+  } else {
+    move_to(t, col, edge, out);
+    for (int i = 0; i < n; ++i) out += by > 0 ? "\n" : "\x1bM";
+  }
+  if (!whole) {
+    out += "\x1b[r";
+    t.col = t.row = 0;
+  }
+  const Shown fill = profile_.bce ? Shown{' ', Pen{kAnyFg, fill_bg}} : Shown{};
+  if (by > 0) {
+    for (int r = top; r <= bottom; ++r)
+      for (int c = 0; c < kColumns; ++c)
+        t.cells[r][c] = r + by <= bottom ? t.cells[r + by][c] : fill;
+  } else {
+    for (int r = bottom; r >= top; --r)
+      for (int c = 0; c < kColumns; ++c)
+        t.cells[r][c] = r + by >= top ? t.cells[r + by][c] : fill;
+  }
+}
+
 void Presenter::render_notice(std::string& out) {
-  hide_cursor_for_drawing(out);
-  AppendSgr(out, pen_, kBlankPen, truecolor_);
-  pen_ = kBlankPen;
+  hide_cursor_for_drawing(term_, out);
+  AppendSgr(out, term_.pen, kBlankPen, truecolor_);
+  term_.pen = kBlankPen;
   out += "\x1b[2J";
   char text[96];
   const int len = snprintf(text, sizeof text,
@@ -201,7 +508,7 @@ void Presenter::render_notice(std::string& out) {
   }
   notice_shown_ = true;
   full_ = true;  // whatever comes after the notice starts from a clear screen
-  term_col_ = term_row_ = -1;
+  term_.col = term_.row = -1;
   shown_rows_ = 0;
 }
 
@@ -217,42 +524,50 @@ void Presenter::render(const Machine& m, uint64_t now_us, std::string& out) {
     build_target(m, rows, (now_us / kBlinkPhaseUs) & 1);
     if (rows != shown_rows_) full_ = true;
     if (full_) {
-      // Black everywhere, margins included, then every cell of the screen.
-      hide_cursor_for_drawing(out);
-      AppendSgr(out, pen_, kBlankPen, truecolor_);
-      pen_ = kBlankPen;
-      out += "\x1b[2J";
-      for (auto& line : shadow_)
-        for (Shown& s : line) s = Shown{};
+      // Nothing on the terminal is known: cleared, margins black, then painted.
+      shown_rows_ = rows;
+      clear_and_paint(term_, out);
       full_ = false;
       notice_shown_ = false;
-      shown_rows_ = rows;
-    }
-
-    for (int row = 0; row < rows; ++row) {
-      for (int col = 0; col < kColumns; ++col) {
-        if (target_[row][col] == shadow_[row][col]) continue;
-        hide_cursor_for_drawing(out);
-        // A short run of unchanged cells is cheaper to send again than to jump over.
-        const int gap = col - term_col_;
-        if (term_row_ == row && term_col_ >= 0 && gap > 0 && gap <= 8) {
-          const size_t jump = std::min(CsiCost(gap), 3 + Digits(col + 1));
-          if (resend_cost(row, term_col_, col) <= jump)
-            for (int c = term_col_; c < col; ++c) put_cell(c, row, out);
+    } else {
+      int changed = 0, glyphs = 0;
+      for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < kColumns; ++col) {
+          changed += !(target_[row][col] == term_.cells[row][col]);
+          glyphs += target_[row][col].pen.fg != kAnyFg;
         }
-        move_to(col, row, out);
-        put_cell(col, row, out);
+      if (changed) {
+        // Tried up to three ways, the shortest kept: rows moved by scrolling then the rest
+        // painted, only painted, or cleared and painted.
+        for (int i = 0; i < 2; ++i) {
+          trial_[i] = term_;
+          tried_[i].clear();
+        }
+        shift_rows(trial_[0], tried_[0]);
+        const bool shifted = !tried_[0].empty();
+        paint(trial_[0], tried_[0]);
+        if (shifted) paint(trial_[1], tried_[1]);
+        int best = shifted && tried_[1].size() < tried_[0].size() ? 1 : 0;
+        // A clear costs at least its own sequence and a byte per glyph on the screen.
+        if (static_cast<size_t>(glyphs) + 4 < tried_[best].size()) {
+          trial_[2] = term_;
+          tried_[2].clear();
+          clear_and_paint(trial_[2], tried_[2]);
+          if (tried_[2].size() < tried_[best].size()) best = 2;
+        }
+        out += tried_[best];
+        term_ = trial_[best];
       }
     }
 
     const Cursor& cur = m.cursor();
     if (cur.visible && cur.row < rows && cur.col < kColumns && cur.row >= 0 && cur.col >= 0) {
-      move_to(cur.col, cur.row, out);
-      if (cursor_shown_ != 1) out += kCursorShow;
-      cursor_shown_ = 1;
-    } else if (cursor_shown_ != 0) {
+      move_to(term_, cur.col, cur.row, out);
+      if (term_.cursor_shown != 1) out += kCursorShow;
+      term_.cursor_shown = 1;
+    } else if (term_.cursor_shown != 0) {
       out += kCursorHide;
-      cursor_shown_ = 0;
+      term_.cursor_shown = 0;
     }
   }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/terminal/sgr.h"
+#include "platform/terminal/terminal_profile.h"
 #include "platform/video.h"
 
 namespace pc {
@@ -21,6 +22,9 @@ class Presenter {
  public:
   Presenter();
 
+  // What the terminal is known to do right; plain cell writes until told. Repaints.
+  void set_profile(const TerminalProfile& p);
+  const TerminalProfile& profile() const { return profile_; }
   // The terminal's size; a change repaints everything at the next frame.
   void set_size(int cols, int rows);
   int cols() const { return cols_; }
@@ -30,32 +34,51 @@ class Presenter {
   // Forget what the terminal shows (it was cleared, resized, or given to someone else):
   // the next frame repaints everything.
   void invalidate();
-  // The terminal's cursor shape or visibility may have changed behind our back.
-  void forget_cursor() { cursor_shown_ = kUnknownState; term_col_ = -1; }
+  // The terminal's cursor (position, visibility) may have changed behind our back.
+  void forget_cursor() { term_.cursor_shown = kUnknownState; term_.col = term_.row = -1; }
 
   // One frame into out (replacing its contents): empty when the terminal already shows the
   // PC's screen as it is at now_us; otherwise wrapped in synchronized-output brackets.
+  // Never longer than clearing the screen and painting it whole.
   void render(const Machine& m, uint64_t now_us, std::string& out);
 
   // When the blink phase next flips while blinking cells are visible, else UINT64_MAX.
   uint64_t next_blink_flip_us(uint64_t now_us) const;
 
  private:
-  // A cell as the terminal shows it: glyph byte and colours.
+  // A cell as the terminal shows it: glyph byte and colours. A blank is a space with
+  // pen.fg == kAnyFg: its foreground is invisible, so any pen with its background draws it.
   struct Shown {
     uint8_t ch = 0;
     Pen pen;  // pen.fg == Pen::kUnknown: not known what the terminal shows here
     bool operator==(const Shown&) const = default;
   };
+  // Everything believed about the terminal: its cells, cursor and pen. Copied to try a
+  // frame more than one way.
+  struct Term {
+    Shown cells[kMaxRows][kColumns];
+    int col = -1, row = -1;  // 0-based; -1 unknown
+    int8_t cursor_shown = kUnknownState;
+    Pen pen;
+  };
   static constexpr int8_t kUnknownState = -1;
 
   void build_target(const Machine& m, int rows, bool blink_off);
   void render_notice(std::string& out);
-  void move_to(int col, int row, std::string& out);
-  void put_cell(int col, int row, std::string& out);
-  size_t resend_cost(int row, int from_col, int to_col) const;
-  void hide_cursor_for_drawing(std::string& out);
+  void clear_and_paint(Term& t, std::string& out);
+  void paint(Term& t, std::string& out);
+  void paint_row(Term& t, int row, std::string& out);
+  void shift_rows(Term& t, std::string& out);
+  void scroll_block(Term& t, int top, int bottom, int by, uint8_t fill_bg, std::string& out);
+  void move_to(Term& t, int col, int row, std::string& out) const;
+  void put_cell(Term& t, int col, int row, std::string& out) const;
+  void set_fill(Term& t, uint8_t bg, std::string& out) const;
+  Pen pen_for(const Shown& s, Pen current) const;
+  size_t resend_cost(const Term& t, int row, int from_col, int to_col) const;
+  bool fill_reaches_safely(uint8_t bg, bool right, bool below) const;
+  void hide_cursor_for_drawing(Term& t, std::string& out) const;
 
+  TerminalProfile profile_;
   int cols_ = kMinCols, rows_ = kMinRows;
   bool truecolor_ = false;
   bool full_ = true;           // next frame clears and repaints everything
@@ -64,11 +87,9 @@ class Presenter {
   bool visible_blink_ = false;
 
   Shown target_[kMaxRows][kColumns];
-  Shown shadow_[kMaxRows][kColumns];
-  // The terminal's cursor (0-based; -1 unknown), its visibility and pen.
-  int term_col_ = -1, term_row_ = -1;
-  int8_t cursor_shown_ = kUnknownState;
-  Pen pen_;
+  Term term_;
+  Term trial_[3];
+  std::string tried_[3];
   mutable std::string scratch_;  // cost estimates, kept to avoid allocating per frame
 };
 

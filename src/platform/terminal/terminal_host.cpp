@@ -18,6 +18,7 @@
 #include "platform/terminal/presenter.h"
 #include "platform/terminal/sequences.h"
 #include "platform/terminal/terminal_guard.h"
+#include "platform/terminal/terminal_profile.h"
 #include "platform/terminal/tty.h"
 
 namespace pc {
@@ -62,6 +63,7 @@ class TerminalHost final : public Host, private InputSink {
     frame_.reserve(256 * 1024);
     setup_ = SetupSequence(s.modes);
     teardown_ = TeardownSequence(s.modes);
+    presenter_.set_profile(ProfileForTerm(getenv("TERM")));
     presenter_.set_truecolor(s.truecolor);
     if (s.esc_timeout_us) decoder_.set_esc_timeout_us(s.esc_timeout_us);
     if (pipe2(wake_, O_NONBLOCK | O_CLOEXEC) != 0) wake_[0] = wake_[1] = -1;
