@@ -110,14 +110,18 @@ ColorDepth DepthFromEnvironment(const char* term, const char* colorterm, const c
   return ColorDepth::k16;
 }
 
+bool QueriesAreSafe(const char* term, const char* screen_session) {
+  if (screen_session && *screen_session) return false;
+  const std::string_view t = term ? term : "";
+  return !StartsWith(t, "linux") && t != "dumb" && !StartsWith(t, "screen");
+}
+
 bool ShouldAskColour(const char* term, const char* colorterm, const char* override,
                      const char* screen_session) {
   ColorDepth d;
   if (ParseDepth(override, &d)) return false;
   if (DepthFromEnvironment(term, colorterm, nullptr) == ColorDepth::k24bit) return false;
-  if (screen_session && *screen_session) return false;
-  const std::string_view t = term ? term : "";
-  return !StartsWith(t, "linux") && t != "dumb" && !StartsWith(t, "screen");
+  return QueriesAreSafe(term, screen_session);
 }
 
 std::string CapabilityQuery(bool colour, bool graphics) {

@@ -24,6 +24,10 @@ bool ParseDepth(const char* value, ColorDepth* out);
 // truecolor or 24bit; 256 when TERM names 256 colours; else 16 (TERM unset, empty, unknown).
 ColorDepth DepthFromEnvironment(const char* term, const char* colorterm, const char* override);
 
+// Whether queries are safe at all: not on terminals that would show them as text or pass
+// them to another terminal (the Linux console, dumb terminals, GNU screen).
+bool QueriesAreSafe(const char* term, const char* screen_session);
+
 // Whether asking is worth it and safe: not when the depth is already settled by the
 // environment, nor on terminals that would show the query as text or cannot answer better
 // (the Linux console, dumb terminals, GNU screen, which passes strings to its own terminal).
