@@ -116,7 +116,9 @@ TEST_F(PicviewTest, RefusesWithOneLineAndNoCrash) {
 // picview on the slave side of a pseudo-terminal, the test holding the master.
 class PicviewPty : public PicviewTest {
  protected:
-  void Start(const std::vector<std::string>& args) {
+  // answer: play a terminal that answers the viewer's queries (DA1 without graphics), as
+  // every real one does; without, the viewer gives up on them after its limit.
+  void Start(const std::vector<std::string>& args, bool answer = true) {
     struct winsize ws {};
     ws.ws_col = 100;
     ws.ws_row = 30;
@@ -137,7 +139,25 @@ class PicviewPty : public PicviewTest {
       _exit(127);
     }
     close(slave);
+    if (answer) {
+      ASSERT_TRUE(ReadUntil("\x1b[c")) << "no DA1 request";
+      Send("\x1b[?62;22c");
+    }
     ReadUntilQuiet();
+  }
+  // Collects output until it contains text; false after 10 s.
+  bool ReadUntil(const std::string& text) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (screen_.find(text) == std::string::npos) {
+      struct pollfd p {master_, POLLIN, 0};
+      if (std::chrono::steady_clock::now() > limit || poll(&p, 1, 100) < 0) return false;
+      if (!(p.revents & POLLIN)) continue;
+      char buf[4096];
+      const ssize_t n = read(master_, buf, sizeof buf);
+      if (n <= 0) return false;
+      screen_.append(buf, static_cast<size_t>(n));
+    }
+    return true;
   }
   void TearDown() override {
     if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
@@ -198,6 +218,20 @@ TEST_F(PicviewPty, ShowsThePictureWithTheHintAndEndsOnAKey) {
   EXPECT_EQ(Finish(), 0);
   ExpectTerminalAsFound();
   EXPECT_NE(screen_.find("picview: DHB3.DAT, 320x200"), std::string::npos);  // no -Q
+}
+
+// A terminal that answers nothing still gets the picture once the viewer gives up waiting,
+// and an answer arriving after that is not taken for the key that ends it.
+TEST_F(PicviewPty, SilentTerminalGetsThePictureAndALateAnswerIsNoKey) {
+  Start({"-M", "320x200x256", "DHB3.DAT"}, false);
+  ASSERT_TRUE(ReadUntil("Press a key or click to return"));
+  EXPECT_NE(screen_.find("\x1b[c"), std::string::npos);  // it did ask
+  Send("\x1b[?62;4c\x1bP>|XTerm(379)\x1b\\");
+  ReadUntilQuiet(200);
+  EXPECT_TRUE(Running());
+  Send("x");
+  EXPECT_EQ(Finish(), 0);
+  ExpectTerminalAsFound();
 }
 
 TEST_F(PicviewPty, SuppressDropsTheHintAndQuietTheMessage) {
