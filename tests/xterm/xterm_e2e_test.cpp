@@ -1,9 +1,12 @@
 // The magazine as a reader sees it in a real xterm: started under Xvfb, driven with xdotool
 // (keys, and a click on a toolbar title), checked by pixels of screenshots at known cells.
 // Each check saves its last screenshot as a PNG beside the test (XTERM_SHOTS) for a look.
+// XTERM_E2E_PROGRAM replaces the magazine by a command that reaches it another way (the SSH
+// test passes an ssh client, so the same checks prove what a reader over SSH sees).
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -16,6 +19,11 @@ namespace {
 constexpr uint32_t kCyan = 0x00AAAA, kLightGrey = 0xAAAAAA, kLightCyan = 0x55FFFF, kWhite = 0xFFFFFF;
 
 xt::Display* g_display = nullptr;
+
+std::vector<std::string> Magazine() {
+  const char* via = std::getenv("XTERM_E2E_PROGRAM");
+  return {via && *via ? via : DH_PROGRAM_PATH};
+}
 
 struct Terminal {
   const char* name;
@@ -33,7 +41,7 @@ class XtermE2E : public ::testing::TestWithParam<Terminal> {
     o.xterm_args = t.xterm_args;
     o.env = t.env;
     o.dir = DH_ISSUE_DIR;
-    o.command = {DH_PROGRAM_PATH};
+    o.command = Magazine();
     return std::make_unique<xt::Xterm>(*g_display, o);
   }
   std::string shot(const char* what) { return std::string(GetParam().name) + "_" + what; }
@@ -72,7 +80,7 @@ class XtermE2E : public ::testing::TestWithParam<Terminal> {
 TEST_P(XtermE2E, ExactVgaColoursAndAClickOnTheToolbar) {
   auto x = start(GetParam());
   to_the_menu(*x);
-  // A click on "Art Ads" (its "d": the pointer stays there, showing that cell inverted)
+  // A click on "Art Ads" (on "Ads": the pointer stays there, showing that cell inverted)
   // opens menu 3.
   ASSERT_TRUE(x->click(68, 24));
   EXPECT_TRUE(x->wait_for(shot("menu3"), [&](const xt::Shot& s) { return menu_open(*x, s, 64, 26, 16); }))
@@ -94,7 +102,7 @@ TEST(XtermSixel, PictureAsRealPixels) {
   xt::Xterm::Options o;
   o.xterm_args = {"-ti", "vt340", "-xrm", "XTerm*numColorRegisters: 256"};
   o.dir = DH_ISSUE_DIR;
-  o.command = {DH_PROGRAM_PATH};
+  o.command = Magazine();
   xt::Xterm x(*g_display, o);
   ASSERT_TRUE(x.wait_for("sixel_greeting", [&](const xt::Shot& s) { return XtermE2E::greeting(x, s); }));
   ASSERT_TRUE(x.key("y"));
