@@ -63,7 +63,7 @@ TEST(CapabilityQuery, OneBatchFencedByDa1) {
   const std::string colour = pc::CapabilityQuery(true, false);
   EXPECT_EQ(colour,
             "\x1bP+q524742;5463\x1b\\"
-            "\x1b[38:2::1:2:3m\x1bP$qm\x1b\\\x1b[0m"
+            "\x1b[38;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m"
             "\x1b[c");
   const std::string both = pc::CapabilityQuery(true, true);
   EXPECT_NE(both.find("\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"), std::string::npos);
@@ -115,6 +115,8 @@ TEST(CapabilityProbe, ReadsWhatTerminalsAnswer) {
       {"tcap_tc", {{2, "\x1bP1+r5463\x1b\\\x1b[?62c"}}, true, false, false, true, ""},
       {"tcap_unknown", {{2, "\x1bP0+r524742\x1b\\\x1b[?62c"}}, false, false, false, true, ""},
       {"semicolon_form", {{2, "\x1bP1$r0;38;2;1;2;3m\x1b\\\x1b[?62c"}}, true, false, false, true, ""},
+      // Recorded from libvterm: the colour without the colour space.
+      {"libvterm", {{1, "\x1bP1$r38:2:1:2:3m\x1b\\\x1b[?1;2c"}}, true, false, false, true, ""},
       {"kitty", {{2, "\x1b_Gi=31;OK\x1b\\\x1bP>|kitty(0.26.5)\x1b\\\x1b[?62;c"}}, false, false, true, true, "kitty(0.26.5)"},
       {"kitty_error_is_no", {{2, "\x1b_Gi=31;ENOTSUPPORTED:x\x1b\\\x1b[?62;c"}}, false, false, false, true, ""},
       // tmux answers for itself: a name and DA1, nothing more.

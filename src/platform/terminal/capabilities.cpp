@@ -130,7 +130,9 @@ std::string CapabilityQuery(bool colour, bool graphics) {
     q += kEsc;
     q += "P+q524742;5463";  // XTGETTCAP RGB;Tc
     q += kSt;
-    q += "\x1b[38:2::1:2:3m";  // a direct colour, read back by DECRQSS, then reset
+    // A direct colour, read back by DECRQSS, then reset. The ';' form: more terminals parse it
+    // right than the ':' form (libvterm misreads its empty colour space).
+    q += "\x1b[38;2;1;2;3m";
     q += kEsc;
     q += "P$qm";
     q += kSt;
