@@ -116,9 +116,10 @@ TEST_F(PicviewTest, RefusesWithOneLineAndNoCrash) {
 // picview on the slave side of a pseudo-terminal, the test holding the master.
 class PicviewPty : public PicviewTest {
  protected:
-  // answer: play a terminal that answers the viewer's queries (DA1 without graphics), as
-  // every real one does; without, the viewer gives up on them after its limit.
-  void Start(const std::vector<std::string>& args, bool answer = true) {
+  // answer: what the terminal played here says to the viewer's queries (by default DA1
+  // without graphics, as every real terminal answers at least DA1); nullptr: nothing, and the
+  // viewer gives up on them after its limit.
+  void Start(const std::vector<std::string>& args, const char* answer = "\x1b[?62;22c") {
     struct winsize ws {};
     ws.ws_col = 100;
     ws.ws_row = 30;
@@ -141,7 +142,7 @@ class PicviewPty : public PicviewTest {
     close(slave);
     if (answer) {
       ASSERT_TRUE(ReadUntil("\x1b[c")) << "no DA1 request";
-      Send("\x1b[?62;22c");
+      Send(answer);
     }
     ReadUntilQuiet();
   }
@@ -223,7 +224,7 @@ TEST_F(PicviewPty, ShowsThePictureWithTheHintAndEndsOnAKey) {
 // A terminal that answers nothing still gets the picture once the viewer gives up waiting,
 // and an answer arriving after that is not taken for the key that ends it.
 TEST_F(PicviewPty, SilentTerminalGetsThePictureAndALateAnswerIsNoKey) {
-  Start({"-M", "320x200x256", "DHB3.DAT"}, false);
+  Start({"-M", "320x200x256", "DHB3.DAT"}, nullptr);
   ASSERT_TRUE(ReadUntil("Press a key or click to return"));
   EXPECT_NE(screen_.find("\x1b[c"), std::string::npos);  // it did ask
   Send("\x1b[?62;4c\x1bP>|XTerm(379)\x1b\\");
@@ -232,6 +233,42 @@ TEST_F(PicviewPty, SilentTerminalGetsThePictureAndALateAnswerIsNoKey) {
   Send("x");
   EXPECT_EQ(Finish(), 0);
   ExpectTerminalAsFound();
+}
+
+// The graphics the terminal answers for win over the environment (TERM=xterm-256color, which
+// chafa takes for block symbols): kitty, then iTerm2 by name, then sixel.
+TEST_F(PicviewPty, UsesTheBestGraphicsAnswered) {
+  struct Case {
+    const char* name;
+    const char* answer;
+    const char* begins;  // how the picture starts on the wire
+    const char* used;
+  } const cases[] = {
+      {"sixel", "\x1bP>|XTerm(379)\x1b\\\x1b[?63;1;2;4;6;9;15;16;22;28c", "\x1bP", "sixel graphics"},
+      {"kitty", "\x1b_Gi=31;OK\x1b\\\x1bP>|kitty(0.26.5)\x1b\\\x1b[?62;c", "\x1b_G", "kitty graphics"},
+      {"iterm", "\x1bP>|iTerm2 3.5.0\x1b\\\x1b[?62;4c", "\x1b]1337;File=", "iTerm2 images"},
+      {"sixel_split_and_direct_colour", "\x1bP1$r0;38:2::1:2:3m\x1b\\\x1b[?6", "\x1bP", "sixel graphics"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen_.clear();
+    Start({"DHB5.DAT"}, c.answer);
+    if (std::string(c.name) == "sixel_split_and_direct_colour") {
+      EXPECT_TRUE(Running());  // waiting for the rest of DA1
+      Send("2;4c");
+    }
+    ASSERT_TRUE(ReadUntil("Press a key or click to return"));
+    const size_t clear = screen_.rfind("\x1b[2J");
+    ASSERT_NE(clear, std::string::npos);
+    EXPECT_NE(screen_.find(c.begins, clear), std::string::npos) << "no " << c.used;
+    Send("k");
+    EXPECT_EQ(Finish(), 0);
+    ExpectTerminalAsFound();
+    EXPECT_NE(screen_.find(std::string("shown with ") + c.used), std::string::npos);
+    TearDown();
+    pid_ = -1;
+    master_ = -1;
+  }
 }
 
 TEST_F(PicviewPty, SuppressDropsTheHintAndQuietTheMessage) {
