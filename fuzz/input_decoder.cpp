@@ -1,9 +1,10 @@
 // Arbitrary terminal input in arbitrary chunks at arbitrary times. Every event must be well
 // formed, the decoder's buffer bounded, and a deadline that expire() has handled must lie in
 // the future (else the host would spin). Splitting the bytes into reads that arrive at the
-// same moment must not change what they decode to.
+// same moment must not change what they decode to, keys or terminal answers.
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/terminal/input_decoder.h"
@@ -13,6 +14,13 @@ namespace {
 class Checker : public pc::InputSink {
  public:
   std::vector<pc::InputEvent>* log = nullptr;
+  std::vector<std::string>* answers = nullptr;
+
+  void on_answer(const pc::TerminalAnswer& a) override {
+    if (a.kind > pc::TerminalAnswer::kApplication || a.len > pc::InputDecoder::kMaxAnswer) std::abort();
+    if (a.len && !a.data) std::abort();
+    if (answers) answers->push_back(std::to_string(a.kind) + std::string(reinterpret_cast<const char*>(a.data), a.len));
+  }
 
   void on_input(const pc::InputEvent& e) override {
     switch (e.kind) {
@@ -58,9 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   static std::vector<uint8_t> all;
   static std::vector<pc::InputEvent> split_events, whole_events;
+  static std::vector<std::string> split_answers, whole_answers;
   all.clear();
   split_events.clear();
   whole_events.clear();
+  split_answers.clear();
+  whole_answers.clear();
   pc::InputDecoder split;
   split.set_esc_timeout_us(esc_us);
 
@@ -84,8 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckBounded(timed);
 
     sink.log = &split_events;
+    sink.answers = &split_answers;
     split.feed(data + i, n, 0, sink);
     sink.log = nullptr;
+    sink.answers = nullptr;
     CheckBounded(split);
     all.insert(all.end(), data + i, data + i + n);
     i += n;
@@ -96,8 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pc::InputDecoder whole;
   whole.set_esc_timeout_us(esc_us);
   sink.log = &whole_events;
+  sink.answers = &whole_answers;
   whole.feed(all.data(), all.size(), 0, sink);
   sink.log = nullptr;
-  if (!Same(split_events, whole_events)) std::abort();
+  sink.answers = nullptr;
+  if (!Same(split_events, whole_events) || split_answers != whole_answers) std::abort();
   return 0;
 }

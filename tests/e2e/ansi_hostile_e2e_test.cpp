@@ -42,7 +42,8 @@ TEST(AnsiHostileE2E, TerminalSequencesInArtShowAsTextAndNeverReachTheTerminal) {
   EXPECT_EQ(run.screen().title(), "");
   EXPECT_TRUE(run.screen().alt_screen());
   const std::string& out = run.output();
-  for (const char* seq : {"\x1b]52", "\x1b]0;", "\x1bP", "\x1b\\"})
+  // (The program's own capability query is a DCS too, but never this one.)
+  for (const char* seq : {"\x1b]52", "\x1b]0;", "\x1bP+q544e", "544e\x1b\\"})
     EXPECT_EQ(out.find(seq), std::string::npos) << "sent to the terminal: " << seq + 1;
 
   run.send(" ");

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/terminal/palette.h"
 
 namespace e2e {
 namespace {
@@ -35,8 +36,15 @@ int DosOfAnsiIndex(int ansi) {
     if (kDosToAnsi[d] == ansi) return d;
   return -1;
 }
-int DosFg(const Cell& c) { return DosOfAnsiIndex(c.fg); }
-int DosBg(const Cell& c) { return DosOfAnsiIndex(c.bg); }
+// A 24-bit colour counts as a DOS colour only when it is exactly its VGA value.
+int DosOfColour(int index, uint32_t rgb) {
+  if (index != Cell::kRgb) return DosOfAnsiIndex(index);
+  for (int d = 0; d < 16; ++d)
+    if (pc::kVgaRgb[d] == rgb) return d;
+  return -1;
+}
+int DosFg(const Cell& c) { return DosOfColour(c.fg, c.fg_rgb); }
+int DosBg(const Cell& c) { return DosOfColour(c.bg, c.bg_rgb); }
 
 VtScreen::VtScreen(int cols, int rows) : cols_(cols), rows_(rows) {
   vt_ = vterm_new(rows, cols);

@@ -26,7 +26,8 @@ struct Cell {
 // ANSI 1 is red).
 int AnsiIndexOfDos(int dos);
 int DosOfAnsiIndex(int ansi);
-// DOS colour of a cell's foreground / background, or -1 when it is not an indexed colour.
+// DOS colour of a cell's foreground / background: from the 16 indexed colours, or a 24-bit
+// colour that is exactly its VGA value; -1 otherwise.
 int DosFg(const Cell& c);
 int DosBg(const Cell& c);
 

@@ -66,14 +66,20 @@ struct Case {
 class Recorder : public pc::InputSink {
  public:
   std::vector<InputEvent> events;
+  std::vector<std::string> answers;  // "kind:body"
   void on_input(const InputEvent& e) override { events.push_back(e); }
+  void on_answer(const pc::TerminalAnswer& a) override {
+    static constexpr const char* kKinds[] = {"DA1", "DA2", "DCS", "APC"};
+    answers.push_back(std::string(kKinds[a.kind]) + ":" +
+                      std::string(reinterpret_cast<const char*>(a.data), a.len));
+  }
 };
 
-std::vector<InputEvent> Decode(const Case& c, bool byte_by_byte) {
+Recorder DecodeAll(const std::vector<Read>& reads, uint64_t settle_ms, bool byte_by_byte) {
   pc::InputDecoder d;
   d.set_esc_timeout_us(kEscTimeoutUs);
   Recorder r;
-  for (const Read& rd : c.reads) {
+  for (const Read& rd : reads) {
     const auto* p = reinterpret_cast<const uint8_t*>(rd.bytes.data());
     if (byte_by_byte) {
       for (size_t i = 0; i < rd.bytes.size(); ++i) d.feed(p + i, 1, rd.ms * kMs, r);
@@ -81,8 +87,12 @@ std::vector<InputEvent> Decode(const Case& c, bool byte_by_byte) {
       d.feed(p, rd.bytes.size(), rd.ms * kMs, r);
     }
   }
-  if (c.settle_ms) d.expire(c.settle_ms * kMs, r);
-  return r.events;
+  if (settle_ms) d.expire(settle_ms * kMs, r);
+  return r;
+}
+
+std::vector<InputEvent> Decode(const Case& c, bool byte_by_byte) {
+  return DecodeAll(c.reads, c.settle_ms, byte_by_byte).events;
 }
 
 const std::vector<Case> kCases = {
@@ -196,6 +206,56 @@ TEST_P(InputDecoderTest, DecodesByteByByte) {
 
 INSTANTIATE_TEST_SUITE_P(Input, InputDecoderTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Answers to the capability queries, as terminals send them: whole, split, late, garbled,
+// repeated, overlong. None of their bytes may become a key; complete ones reach on_answer.
+struct AnswerCase {
+  const char* name;
+  std::vector<Read> reads;
+  std::vector<std::string> answers;
+  std::vector<InputEvent> events;
+};
+
+const std::string kLongBody(pc::InputDecoder::kMaxAnswer, '7');
+
+const std::vector<AnswerCase> kAnswerCases = {
+    {"xterm_vt340_whole_batch",
+     {{0, ESC "P1$r0;38:2::1:2:3m" ESC "\\" ESC "P>|XTerm(379)" ESC "\\" CSI "?63;1;2;4;6;9;15;16;22;28c"}},
+     {"DCS:1$r0;38:2::1:2:3m", "DCS:>|XTerm(379)", "DA1:63;1;2;4;6;9;15;16;22;28"}, {}},
+    {"tcap_kitty_and_da2",
+     {{0, ESC "P1+r524742=382F382F38" ESC "\\" ESC "_Gi=31;OK" ESC "\\" CSI ">1;4000;19c" "k"}},
+     {"DCS:1+r524742=382F382F38", "APC:Gi=31;OK", "DA2:1;4000;19"}, {K('k')}},
+    {"early_answer_before_keys", {{0, CSI "?62;c" "ab"}}, {"DA1:62;"}, {K('a'), K('b')}},
+    {"answer_between_keys", {{0, "a" ESC "P0+r5463" ESC "\\" "b"}}, {"DCS:0+r5463"}, {K('a'), K('b')}},
+    {"split_across_slow_reads",
+     {{0, ESC "P1$r0;3"}, {400, "8:2::1:2:3m" ESC}, {900, "\\" CSI "?64;"}, {1500, "4c"}},
+     {"DCS:1$r0;38:2::1:2:3m", "DA1:64;4"}, {}},
+    {"dcs_ended_by_bel", {{0, ESC "P>|tmux 3.3a\a" "x"}}, {"DCS:>|tmux 3.3a"}, {K('x')}},
+    {"repeated_answers", {{0, CSI "?6c" CSI "?6c"}, {50, CSI "?6c"}}, {"DA1:6", "DA1:6", "DA1:6"}, {}},
+    {"garbled_by_a_key_is_not_an_answer", {{0, ESC "P1$r0;38" CSI "A" "z"}}, {}, {X(0x48), K('z')}},
+    {"stalled_past_the_limit_is_dropped", {{0, ESC "P1+r52"}, {1200, "q"}}, {}, {K('q')}},
+    {"longest_answer_handed_on", {{0, ESC "P" + kLongBody + ESC "\\"}}, {"DCS:" + kLongBody}, {}},
+    {"one_byte_too_long_swallowed", {{0, ESC "P" + kLongBody + "7" ESC "\\" "k"}}, {}, {K('k')}},
+    {"overlong_swallowed_whole", {{0, ESC "_G" + std::string(10000, 'A') + ESC "\\" "k"}}, {}, {K('k')}},
+    {"osc_colour_report_is_not_an_answer", {{0, ESC "]11;rgb:0000/0000/0000" ESC "\\" "k"}}, {}, {K('k')}},
+    {"cursor_report_and_da1_with_many_attributes",
+     {{0, CSI "5;1R" CSI "?65;1;2;3;4;6;8;9;15;16;17;18;21;22;28;29c"}},
+     {"DA1:65;1;2;3;4;6;8;9;15;16;17;18;21;22;28;29"}, {}},
+};
+
+class AnswerTest : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(AnswerTest, ReachesTheSinkAndNeverTheKeyboard) {
+  const AnswerCase& c = GetParam();
+  for (bool byte_by_byte : {false, true}) {
+    const Recorder r = DecodeAll(c.reads, c.reads.back().ms + 2000, byte_by_byte);
+    EXPECT_EQ(r.answers, c.answers) << (byte_by_byte ? "byte by byte" : "as read");
+    EXPECT_EQ(Show(r.events), Show(c.events)) << (byte_by_byte ? "byte by byte" : "as read");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AnswerTest, ::testing::ValuesIn(kAnswerCases),
+                         [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
 
 // The host sleeps until next_deadline_us(); each deadline must be the right one, and gone
 // once handled, or the host would wake too late or spin.

@@ -166,8 +166,25 @@ timeout 20 ssh -N -o ExitOnForwardFailure=yes -R 127.0.0.1:0:127.0.0.1:"$port" "
 rc=$?
 [ "$rc" = 255 ] || fail "forwarding: status $rc, expected the client to give up (255)"
 
+# The same in a real xterm (when its test is built and X can run): COLORTERM does not cross
+# SSH, so the exact VGA colours and the sixel picture must come from the terminal's answers.
+xterm_test=$build/tests/xterm/test_xterm
+xterm_part="xterm part not built"
+if [ -x "$xterm_test" ]; then
+  { echo '#!/bin/sh'; printf 'exec ssh -tt'; printf ' %s' "${ssh_opts[@]}"; echo " $user@127.0.0.1"; } >"$tmp/client"
+  chmod +x "$tmp/client"
+  mkdir -p "$build/tests/ssh/shots"
+  XTERM_E2E_PROGRAM=$tmp/client XTERM_SHOTS=$build/tests/ssh/shots \
+    "$xterm_test" --gtest_filter='*answered*:XtermSixel.*' >"$tmp/xterm.log" 2>&1
+  case $? in
+    0) xterm_part="exact VGA colours, a click and a sixel picture in xterm over ssh" ;;
+    77) xterm_part="xterm part skipped: $(tail -1 "$tmp/xterm.log")" ;;
+    *) fail "xterm over ssh: $(grep -E 'Failure|FAILED' "$tmp/xterm.log" | head -3)"; cat "$tmp/xterm.log" ;;
+  esac
+fi
+
 if [ "$failures" != 0 ]; then
   echo "--- sshd log"; cat "$tmp/sshd.log"
   exit 1
 fi
-echo "PASS${account:+ (account $account)}: greeting over ssh -tt, client command ignored, tty-less session refused, forwarding refused"
+echo "PASS${account:+ (account $account)}: greeting over ssh -tt, client command ignored, tty-less session refused, forwarding refused; $xterm_part"

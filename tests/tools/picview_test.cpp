@@ -116,7 +116,10 @@ TEST_F(PicviewTest, RefusesWithOneLineAndNoCrash) {
 // picview on the slave side of a pseudo-terminal, the test holding the master.
 class PicviewPty : public PicviewTest {
  protected:
-  void Start(const std::vector<std::string>& args) {
+  // answer: what the terminal played here says to the viewer's queries (by default DA1
+  // without graphics, as every real terminal answers at least DA1); nullptr: nothing, and the
+  // viewer gives up on them after its limit.
+  void Start(const std::vector<std::string>& args, const char* answer = "\x1b[?62;22c") {
     struct winsize ws {};
     ws.ws_col = 100;
     ws.ws_row = 30;
@@ -137,7 +140,25 @@ class PicviewPty : public PicviewTest {
       _exit(127);
     }
     close(slave);
+    if (answer) {
+      ASSERT_TRUE(ReadUntil("\x1b[c")) << "no DA1 request";
+      Send(answer);
+    }
     ReadUntilQuiet();
+  }
+  // Collects output until it contains text; false after 10 s.
+  bool ReadUntil(const std::string& text) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (screen_.find(text) == std::string::npos) {
+      struct pollfd p {master_, POLLIN, 0};
+      if (std::chrono::steady_clock::now() > limit || poll(&p, 1, 100) < 0) return false;
+      if (!(p.revents & POLLIN)) continue;
+      char buf[4096];
+      const ssize_t n = read(master_, buf, sizeof buf);
+      if (n <= 0) return false;
+      screen_.append(buf, static_cast<size_t>(n));
+    }
+    return true;
   }
   void TearDown() override {
     if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
@@ -198,6 +219,56 @@ TEST_F(PicviewPty, ShowsThePictureWithTheHintAndEndsOnAKey) {
   EXPECT_EQ(Finish(), 0);
   ExpectTerminalAsFound();
   EXPECT_NE(screen_.find("picview: DHB3.DAT, 320x200"), std::string::npos);  // no -Q
+}
+
+// A terminal that answers nothing still gets the picture once the viewer gives up waiting,
+// and an answer arriving after that is not taken for the key that ends it.
+TEST_F(PicviewPty, SilentTerminalGetsThePictureAndALateAnswerIsNoKey) {
+  Start({"-M", "320x200x256", "DHB3.DAT"}, nullptr);
+  ASSERT_TRUE(ReadUntil("Press a key or click to return"));
+  EXPECT_NE(screen_.find("\x1b[c"), std::string::npos);  // it did ask
+  Send("\x1b[?62;4c\x1bP>|XTerm(379)\x1b\\");
+  ReadUntilQuiet(200);
+  EXPECT_TRUE(Running());
+  Send("x");
+  EXPECT_EQ(Finish(), 0);
+  ExpectTerminalAsFound();
+}
+
+// The graphics the terminal answers for win over the environment (TERM=xterm-256color, which
+// chafa takes for block symbols): kitty, then iTerm2 by name, then sixel.
+TEST_F(PicviewPty, UsesTheBestGraphicsAnswered) {
+  struct Case {
+    const char* name;
+    const char* answer;
+    const char* begins;  // how the picture starts on the wire
+    const char* used;
+  } const cases[] = {
+      {"sixel", "\x1bP>|XTerm(379)\x1b\\\x1b[?63;1;2;4;6;9;15;16;22;28c", "\x1bP", "sixel graphics"},
+      {"kitty", "\x1b_Gi=31;OK\x1b\\\x1bP>|kitty(0.26.5)\x1b\\\x1b[?62;c", "\x1b_G", "kitty graphics"},
+      {"iterm", "\x1bP>|iTerm2 3.5.0\x1b\\\x1b[?62;4c", "\x1b]1337;File=", "iTerm2 images"},
+      {"sixel_split_and_direct_colour", "\x1bP1$r0;38:2::1:2:3m\x1b\\\x1b[?6", "\x1bP", "sixel graphics"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen_.clear();
+    Start({"DHB5.DAT"}, c.answer);
+    if (std::string(c.name) == "sixel_split_and_direct_colour") {
+      EXPECT_TRUE(Running());  // waiting for the rest of DA1
+      Send("2;4c");
+    }
+    ASSERT_TRUE(ReadUntil("Press a key or click to return"));
+    const size_t clear = screen_.rfind("\x1b[2J");
+    ASSERT_NE(clear, std::string::npos);
+    EXPECT_NE(screen_.find(c.begins, clear), std::string::npos) << "no " << c.used;
+    Send("k");
+    EXPECT_EQ(Finish(), 0);
+    ExpectTerminalAsFound();
+    EXPECT_NE(screen_.find(std::string("shown with ") + c.used), std::string::npos);
+    TearDown();
+    pid_ = -1;
+    master_ = -1;
+  }
 }
 
 TEST_F(PicviewPty, SuppressDropsTheHintAndQuietTheMessage) {

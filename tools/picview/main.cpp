@@ -6,6 +6,7 @@
 
 #include "options.h"
 #include "picture.h"
+#include "probe.h"
 #include "render.h"
 #include "terminal.h"
 
@@ -26,9 +27,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "picview: %s\n", error.c_str());
     return 1;
   }
-  picview::Renderer renderer;
-  term.set_kitty_images(renderer.graphics() == picview::Graphics::Kitty);
+  // The terminal is asked once it is in raw mode, so the answers are neither echoed nor
+  // left for the magazine; a key pressed meanwhile still ends the picture once it is shown.
   term.take_over();
+  const picview::Probed answers = picview::AskTerminal(term.input_fd(), term.output_fd(), 1'000'000);
+  picview::Renderer renderer(answers);
+  term.set_kitty_images(renderer.graphics() == picview::Graphics::Kitty);
 
   bool lost = false;
   for (bool draw = true;;) {
@@ -37,7 +41,8 @@ int main(int argc, char** argv) {
       term.size(&s.cols, &s.rows, &s.px_w, &s.px_h);
       term.write(renderer.frame(pic, opt, s));
     }
-    const picview::Terminal::Event e = term.wait();
+    const picview::Terminal::Event e =
+        answers.key ? picview::Terminal::Event::Key : term.wait();
     draw = e == picview::Terminal::Event::Redraw;
     if (e == picview::Terminal::Event::Lost) lost = true;
     if (!draw) break;

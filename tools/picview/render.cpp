@@ -2,9 +2,13 @@
 
 #include <chafa.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+
+#include "platform/terminal/capabilities.h"
 
 namespace picview {
 namespace {
@@ -49,30 +53,40 @@ Placement Fit(const Picture& pic, const Options& opt, const Screen& screen, int 
   return p;
 }
 
-Renderer::Renderer() : impl_(new Impl) {
+Renderer::Renderer(const Probed& answers) : impl_(new Impl) {
   gchar** env = g_get_environ();
   impl_->term = chafa_term_db_detect(chafa_term_db_get_default(), env);
   g_strfreev(env);
   auto have = [this](ChafaTermSeq s) { return chafa_term_info_have_seq(impl_->term, s); };
-  impl_->truecolor = have(CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT);
-  if (have(CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1)) {
-    graphics_ = Graphics::Kitty;
-    impl_->pixel_mode = CHAFA_PIXEL_MODE_KITTY;
-  } else if (have(CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE)) {
-    graphics_ = Graphics::Iterm;
-    impl_->pixel_mode = CHAFA_PIXEL_MODE_ITERM2;
-  } else if (have(CHAFA_TERM_SEQ_BEGIN_SIXELS)) {
-    graphics_ = Graphics::Sixel;
-    impl_->pixel_mode = CHAFA_PIXEL_MODE_SIXELS;
+  // The depth as the magazine chooses it: environment and override, upgraded by the answers.
+  const char* colors = std::getenv("DUSKHARBOR_COLORS");
+  pc::ColorDepth depth = pc::DepthFromEnvironment(std::getenv("TERM"), std::getenv("COLORTERM"), colors);
+  if (answers.direct_colour && !pc::ParseDepth(colors, &depth)) depth = pc::ColorDepth::k24bit;
+  impl_->truecolor = depth == pc::ColorDepth::k24bit;
+
+  // What the terminal answered beats chafa's guess from the environment, the fallback.
+  if (answers.kitty) graphics_ = Graphics::Kitty;
+  else if (answers.iterm) graphics_ = Graphics::Iterm;
+  else if (answers.sixel) graphics_ = Graphics::Sixel;
+  else if (have(CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1)) graphics_ = Graphics::Kitty;
+  else if (have(CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE)) graphics_ = Graphics::Iterm;
+  else if (have(CHAFA_TERM_SEQ_BEGIN_SIXELS)) graphics_ = Graphics::Sixel;
+  switch (graphics_) {
+    case Graphics::Kitty: impl_->pixel_mode = CHAFA_PIXEL_MODE_KITTY; break;
+    case Graphics::Iterm: impl_->pixel_mode = CHAFA_PIXEL_MODE_ITERM2; break;
+    case Graphics::Sixel: impl_->pixel_mode = CHAFA_PIXEL_MODE_SIXELS; break;
+    case Graphics::Symbols: break;
   }
+  // Chafa's guess may lack the sequences of what was answered, or of direct colour.
+  ChafaTermInfo* all = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
+  chafa_term_info_supplement(impl_->term, all);
+  chafa_term_info_unref(all);
   if (impl_->truecolor)
     impl_->canvas_mode = CHAFA_CANVAS_MODE_TRUECOLOR;
-  else if (have(CHAFA_TERM_SEQ_SET_COLOR_FGBG_256))
+  else if (depth == pc::ColorDepth::k256)
     impl_->canvas_mode = CHAFA_CANVAS_MODE_INDEXED_240;  // the 16 themable colours left out
-  else if (have(CHAFA_TERM_SEQ_SET_COLOR_FGBG_16))
-    impl_->canvas_mode = CHAFA_CANVAS_MODE_INDEXED_16;
   else
-    impl_->canvas_mode = CHAFA_CANVAS_MODE_INDEXED_8;
+    impl_->canvas_mode = CHAFA_CANVAS_MODE_INDEXED_16;
 }
 
 Renderer::~Renderer() {

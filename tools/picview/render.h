@@ -1,11 +1,12 @@
 // Turning the picture into terminal output with libchafa, at the best quality the terminal
-// is known to have: kitty, iTerm2 or sixel graphics where its environment says so, else
-// Unicode block symbols in as many colours as it takes.
+// has: the best graphics protocol it answered for (kitty, iTerm2, sixel), else the one its
+// environment suggests, else Unicode block symbols in the terminal's colour depth.
 #pragma once
 #include <string>
 
 #include "options.h"
 #include "picture.h"
+#include "probe.h"
 
 namespace picview {
 
@@ -25,11 +26,11 @@ struct Placement {
 // the shape it had on its mode's 4:3 screen (square pixels without a mode).
 Placement Fit(const Picture& pic, const Options& opt, const Screen& screen, int rows_free);
 
-// Detects the terminal's graphics from the environment and renders the whole screen: black,
+// Chooses the terminal's graphics from its answers and its environment, and renders the whole screen: black,
 // the picture, and unless suppressed the key-hint line on the last row.
 class Renderer {
  public:
-  Renderer();
+  explicit Renderer(const Probed& answers);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;

@@ -1,5 +1,7 @@
 #include "terminal.h"
 
+#include "probe.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -232,8 +234,9 @@ Terminal::Event Terminal::wait() {
     size_t i = 0;
     while (i < static_cast<size_t>(n)) {
       bool press = false;
-      const size_t len = MouseReport(buf + i, static_cast<size_t>(n) - i, &press);
-      if (len == 0) return Event::Key;
+      size_t len = MouseReport(buf + i, static_cast<size_t>(n) - i, &press);
+      // A late answer to the graphics queries is no key.
+      if (len == 0 && (len = AnswerLength(buf + i, static_cast<size_t>(n) - i)) == 0) return Event::Key;
       if (press) return Event::Click;
       i += len;
     }

@@ -19,6 +19,8 @@ class Terminal {
   void give_back();
 
   void write(std::string_view bytes) const;
+  int input_fd() const { return in_; }
+  int output_fd() const { return out_; }
   // Size in cells and, when the terminal reports it, in pixels (0 when unknown).
   void size(int* cols, int* rows, int* px_w, int* px_h) const;
 

@@ -213,7 +213,6 @@ uint64_t InputDecoder::next_deadline_us() const {
     case State::kEscape:
     case State::kCsiDollar: return last_us_ + esc_timeout_us_;
     case State::kPaste: return last_us_ + kPasteStallUs;
-    case State::kCsi:
     case State::kSs3:
     case State::kEscInter:
       // Nothing after the introducer yet: it may have been an Alt key.
@@ -221,6 +220,11 @@ uint64_t InputDecoder::next_deadline_us() const {
       break;
     case State::kString:
       if (string_len_ == 0) return last_us_ + esc_timeout_us_;
+      return last_us_ + kAnswerStallUs;
+    case State::kStringEsc: return last_us_ + kAnswerStallUs;
+    case State::kCsi:
+      if (answer_shaped_csi()) return last_us_ + kAnswerStallUs;
+      if (seq_len_ == 0) return last_us_ + esc_timeout_us_;
       break;
     default: break;
   }
@@ -312,17 +316,20 @@ bool InputDecoder::step(uint8_t b, InputSink& sink) {
       return true;
     case State::kSs3: return ss3(b, sink);
     case State::kString:
+      // However long, a string is swallowed up to its terminator: ending it early would turn
+      // the rest of an overlong answer into keys.
       if (b == 0x07) {
-        enter(State::kGround);
+        end_string(sink);
       } else if (b == kEsc) {
         state_ = State::kStringEsc;
-      } else if (++string_len_ > kMaxString) {
-        enter(State::kGround);
+      } else if (string_len_ <= kMaxAnswer) {
+        if (string_len_ < kMaxAnswer) answer_[string_len_] = b;
+        ++string_len_;
       }
       return true;
     case State::kStringEsc:
       if (b == '\\') {
-        enter(State::kGround);
+        end_string(sink);
         return true;
       }
       // Not a string terminator: the ESC starts a new sequence.
@@ -357,6 +364,18 @@ void InputDecoder::ground(uint8_t b, InputSink& sink) {
   if (b == 0x7F) b = 0x08;
   // Every other control byte is its Ctrl key (CR is Enter, LF Ctrl+Enter, 9 Tab, 12 Ctrl+L).
   key(Key{b, 0}, sink);
+}
+
+void InputDecoder::end_string(InputSink& sink) {
+  const size_t len = string_len_;
+  const uint8_t intro = introducer_;
+  enter(State::kGround);
+  if (len > kMaxAnswer || (intro != 'P' && intro != '_')) return;
+  TerminalAnswer a;
+  a.kind = intro == 'P' ? TerminalAnswer::kDeviceControl : TerminalAnswer::kApplication;
+  a.data = answer_;
+  a.len = len;
+  sink.on_answer(a);
 }
 
 bool InputDecoder::utf8(uint8_t b, InputSink& sink) {
@@ -487,6 +506,15 @@ bool InputDecoder::ss3(uint8_t b, InputSink& sink) {
 }
 
 void InputDecoder::dispatch_csi(uint8_t final, InputSink& sink) {
+  if (final == 'c' && answer_shaped_csi()) {
+    TerminalAnswer a;
+    a.kind = seq_[0] == '?' ? TerminalAnswer::kPrimaryAttributes : TerminalAnswer::kSecondaryAttributes;
+    a.data = seq_ + 1;
+    a.len = seq_len_ - 1;
+    enter(State::kGround);  // leaves seq_ as it is for the call
+    sink.on_answer(a);
+    return;
+  }
   const Params p = ParseParams(seq_, seq_len_);
   enter(State::kGround);
   if (!p.ok) return;

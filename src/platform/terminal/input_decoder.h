@@ -7,7 +7,11 @@
 //   timeout counts from the last byte, so a sequence trickling in over a slow link still
 //   decodes. A partial sequence that stalls for three timeouts is dropped.
 // - Unknown, malformed and overlong sequences are consumed whole and deliver nothing; so are
-//   terminal replies (cursor reports, strings), focus reports and bracketed paste content.
+//   focus reports and bracketed paste content.
+// - Terminal answers to queries (DA1, DA2, DCS and APC strings) never become keys: whole and
+//   not longer than kMaxAnswer they go to the sink's on_answer, else they are swallowed. A
+//   partial answer waits up to a second for the rest, so one split across reads on a slow
+//   link is still recognised instead of leaking its tail as keys.
 // - Mouse reports in the SGR, X10 and urxvt encodings; the held buttons are tracked from
 //   presses and releases only, since motion reports name at most one button.
 #pragma once
@@ -15,6 +19,7 @@
 #include <cstdint>
 
 #include "platform/keyboard.h"
+#include "platform/terminal/capabilities.h"
 
 namespace pc {
 
@@ -35,6 +40,8 @@ class InputSink {
  public:
   virtual ~InputSink() = default;
   virtual void on_input(const InputEvent& e) = 0;
+  // A complete answer of the terminal; its bytes live only for the call.
+  virtual void on_answer(const TerminalAnswer& a) {}
 };
 
 class InputDecoder {
@@ -53,8 +60,10 @@ class InputDecoder {
   // Bytes of a partial sequence held back; never more than kMaxSeq.
   size_t buffered() const { return seq_len_; }
   static constexpr size_t kMaxSeq = 64;
-  // Longest terminal string (OSC, DCS ...) swallowed before decoding resumes.
-  static constexpr size_t kMaxString = 4096;
+  // Longest answer handed on; a longer one (no real answer is) is swallowed whole.
+  static constexpr size_t kMaxAnswer = 256;
+  // How long a partial answer waits for its next byte before it is dropped.
+  static constexpr uint64_t kAnswerStallUs = 1'000'000;
   // Mouse positions are clamped to the largest text screen.
   static constexpr int kMaxCol = 79, kMaxRow = 49;
 
@@ -88,11 +97,16 @@ class InputDecoder {
   void enter(State s);
   // What a sequence that timed out means: Esc, an Alt key, a pending rxvt key, or nothing.
   void time_out(InputSink& sink);
+  // The string ended with its terminator: a DCS or APC answer goes to the sink.
+  void end_string(InputSink& sink);
+  // A CSI body that opens like an answer (private '?' or '>' prefix).
+  bool answer_shaped_csi() const { return seq_len_ > 0 && (seq_[0] == '?' || seq_[0] == '>'); }
 
   State state_ = State::kGround;
   uint8_t seq_[kMaxSeq];
   size_t seq_len_ = 0;
-  size_t string_len_ = 0;
+  size_t string_len_ = 0;     // string bytes seen (counts no further than kMaxAnswer + 1)
+  uint8_t answer_[kMaxAnswer];  // the string's first bytes, for DCS and APC answers
   uint8_t introducer_ = 0;  // the byte after ESC that opened the current sequence
   uint8_t paste_match_ = 0; // bytes of the paste end marker matched so far
   uint64_t last_us_ = 0;  // when the last byte arrived: timeouts count from it

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/machine.h"
+#include "platform/terminal/capabilities.h"
 #include "platform/terminal/final_screen.h"
 #include "platform/terminal/input_decoder.h"
 #include "platform/terminal/presenter.h"
@@ -36,7 +37,9 @@ bool EnvIs(const char* name, const char* value) {
 // What the environment says about the terminal and the user's wishes.
 struct Settings {
   TerminalModes modes;
-  bool truecolor = false;
+  ColorDepth depth = ColorDepth::k16;
+  bool depth_fixed = false;  // DUSKHARBOR_COLORS chose it: answers change nothing
+  bool ask_colour = false;   // ask the terminal whether it shows more than the environment says
   uint64_t esc_timeout_us = 0;  // 0: the decoder's own default
 
   static Settings FromEnvironment() {
@@ -45,7 +48,12 @@ struct Settings {
     // alternate screen: the picture stays where it is drawn.
     s.modes.alt_screen = !EnvIs("TERM", "linux") && getenv("STY") == nullptr;
     s.modes.mouse = !EnvIs("DUSKHARBOR_MOUSE", "0") && !EnvIs("TERM", "dumb");
-    s.truecolor = EnvIs("COLORTERM", "truecolor") || EnvIs("COLORTERM", "24bit");
+    const char* term = getenv("TERM");
+    const char* colorterm = getenv("COLORTERM");
+    const char* colors = getenv("DUSKHARBOR_COLORS");
+    s.depth = DepthFromEnvironment(term, colorterm, colors);
+    s.depth_fixed = ParseDepth(colors, &s.depth);
+    s.ask_colour = ShouldAskColour(term, colorterm, colors, getenv("STY"));
     if (const char* ms = getenv("DUSKHARBOR_ESC_MS")) {
       const long v = atol(ms);
       if (v > 0 && v <= 2000) s.esc_timeout_us = static_cast<uint64_t>(v) * 1000;
@@ -64,7 +72,7 @@ class TerminalHost final : public Host, private InputSink {
     setup_ = SetupSequence(s.modes);
     teardown_ = TeardownSequence(s.modes);
     presenter_.set_profile(ProfileForTerm(getenv("TERM")));
-    presenter_.set_truecolor(s.truecolor);
+    set_depth(s.depth);
     if (s.esc_timeout_us) decoder_.set_esc_timeout_us(s.esc_timeout_us);
     if (pipe2(wake_, O_NONBLOCK | O_CLOEXEC) != 0) wake_[0] = wake_[1] = -1;
   }
@@ -74,6 +82,14 @@ class TerminalHost final : public Host, private InputSink {
   }
 
   int wake_fd() const { return wake_[1]; }
+  ColorDepth depth() const { return depth_; }
+
+  // The capability queries, once, in one write; the answers arrive as input meanwhile.
+  void ask_capabilities() {
+    const std::string q = CapabilityQuery(true, false);
+    if (!tty_.write_all(q.data(), q.size())) lost_ = true;
+    probe_.sent(now_us());
+  }
   bool lost() const { return lost_; }
 
   uint64_t now_us() override {
@@ -125,6 +141,10 @@ class TerminalHost final : public Host, private InputSink {
       now = now_us();
       decoder_.expire(now, *this);
       act_on_input();
+      if (repaint_) {
+        repaint_ = false;
+        if (!released_ && !frame()) lose();
+      }
       if (now >= blink && !released_ && !frame()) lose();
       if (delivered_ || now >= deadline) return;
     }
@@ -221,6 +241,21 @@ class TerminalHost final : public Host, private InputSink {
     delivered_ = true;
   }
 
+  // An answer to the capability queries: a proven depth repaints the screen in it.
+  void on_answer(const TerminalAnswer& a) override {
+    if (!probe_.on_answer(a, now_us()) || settings_.depth_fixed) return;
+    const ColorDepth d = UpgradedDepth(settings_.depth, false, probe_);
+    if (d == depth_) return;
+    set_depth(d);
+    repaint_ = true;
+  }
+
+  void set_depth(ColorDepth d) {
+    depth_ = d;
+    // The presenter draws 24-bit or the terminal's 16 colours.
+    presenter_.set_truecolor(d == ColorDepth::k24bit);
+  }
+
   [[noreturn]] void lose() {
     lost_ = true;
     ThrowLost();
@@ -312,6 +347,9 @@ class TerminalHost final : public Host, private InputSink {
   Settings settings_;
   Presenter presenter_;
   InputDecoder decoder_;
+  CapabilityProbe probe_;
+  ColorDepth depth_ = ColorDepth::k16;
+  bool repaint_ = false;  // the depth changed: draw everything again at once
   std::string frame_;
   std::string setup_, teardown_;
   int wake_[2] = {-1, -1};
@@ -344,6 +382,7 @@ int RunOnTerminal(int (*program)()) {
 
   guard::Install(host.wake_fd());
   host.enter();
+  if (settings.ask_colour) host.ask_capabilities();
   int status = 0;
   try {
     status = program();

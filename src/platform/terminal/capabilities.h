@@ -1,0 +1,90 @@
+// What the terminal can show: the colour depth from the environment, upgraded by what the
+// terminal itself answers to a batch of queries, and the graphics protocols it offers.
+//
+// The environment does not cross SSH (only TERM does), so the terminal is asked: every query
+// goes out in one write ended by a primary device attributes request (DA1). Terminals answer
+// in order and every one answers DA1, so its reply closes the batch; a terminal that answers
+// nothing is given up on after kProbeLimitUs. Nobody waits for the answers: the screen is drawn
+// in the depth the environment gives, and redrawn when an answer proves more.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace pc {
+
+enum class ColorDepth : uint8_t { k16, k256, k24bit };
+
+const char* DepthName(ColorDepth d);
+
+// DUSKHARBOR_COLORS: "16", "256" or "24bit" (also "truecolor"); false for anything else.
+bool ParseDepth(const char* value, ColorDepth* out);
+
+// The depth the environment gives: the override when it is valid; 24-bit with COLORTERM
+// truecolor or 24bit; 256 when TERM names 256 colours; else 16 (TERM unset, empty, unknown).
+ColorDepth DepthFromEnvironment(const char* term, const char* colorterm, const char* override);
+
+// Whether queries are safe at all: not on terminals that would show them as text or pass
+// them to another terminal (the Linux console, dumb terminals, GNU screen).
+bool QueriesAreSafe(const char* term, const char* screen_session);
+
+// Whether asking is worth it and safe: not when the depth is already settled by the
+// environment, nor on terminals that would show the query as text or cannot answer better
+// (the Linux console, dumb terminals, GNU screen, which passes strings to its own terminal).
+bool ShouldAskColour(const char* term, const char* colorterm, const char* override,
+                     const char* screen_session);
+
+// A reply the input decoder recognised, as it came (introducer and terminator stripped).
+struct TerminalAnswer {
+  enum Kind : uint8_t {
+    kPrimaryAttributes,    // CSI ? ... c   (DA1; data without the '?' and the 'c')
+    kSecondaryAttributes,  // CSI > ... c   (DA2)
+    kDeviceControl,        // ESC P ... ST  (XTGETTCAP, DECRQSS, XTVERSION)
+    kApplication,          // ESC _ ... ST  (kitty graphics)
+  };
+  Kind kind = kPrimaryAttributes;
+  const uint8_t* data = nullptr;
+  size_t len = 0;
+};
+
+// The queries, in one string for one write. The colour part asks for the RGB/Tc capabilities
+// and reads back a direct colour it sets (the SGR is reset after); the graphics part asks for
+// kitty graphics and the terminal's name. DA1 always comes last.
+std::string CapabilityQuery(bool colour, bool graphics);
+
+// One round of questions and the answers collected so far.
+inline constexpr uint64_t kProbeLimitUs = 1'000'000;
+
+class CapabilityProbe {
+ public:
+  // The query went out at now_us.
+  void sent(uint64_t now_us);
+  // An answer arrived; true when it changed what is known. Answers before sent(), after the
+  // DA1 fence or after the limit are ignored (they belong to nobody).
+  bool on_answer(const TerminalAnswer& a, uint64_t now_us);
+  // Still listening at now_us: sent, neither fenced nor past the limit.
+  bool pending(uint64_t now_us) const;
+  bool fenced() const { return fenced_; }
+  uint64_t deadline_us() const { return sent_ ? sent_us_ + kProbeLimitUs : UINT64_MAX; }
+
+  bool direct_colour() const { return direct_colour_; }
+  bool sixel() const { return sixel_; }
+  bool kitty_graphics() const { return kitty_; }
+  // The name XTVERSION gave ("XTerm(379)", "iTerm2 3.5.0" ...), empty when none.
+  const std::string& version() const { return version_; }
+
+ private:
+  bool sent_ = false;
+  bool fenced_ = false;
+  uint64_t sent_us_ = 0;
+  bool direct_colour_ = false;
+  bool sixel_ = false;
+  bool kitty_ = false;
+  std::string version_;
+};
+
+// The depth after the answers: 24-bit once the terminal proved direct colour, unless the
+// user's override fixes the depth.
+ColorDepth UpgradedDepth(ColorDepth from_environment, bool override_given, const CapabilityProbe& p);
+
+}  // namespace pc

@@ -1,0 +1,188 @@
+// The colour depth and graphics a terminal gets: from the environment, then from what the
+// terminal answers, fed through the input decoder exactly as the host does.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/terminal/capabilities.h"
+#include "platform/terminal/input_decoder.h"
+#include "platform/terminal/palette.h"
+
+namespace {
+
+using pc::ColorDepth;
+
+struct EnvCase {
+  const char* term;
+  const char* colorterm;
+  const char* override;
+  const char* screen_session;
+  ColorDepth depth;
+  bool ask;
+};
+
+TEST(CapabilityEnvironment, DepthAndWhetherToAsk) {
+  const EnvCase cases[] = {
+      {"xterm", nullptr, nullptr, nullptr, ColorDepth::k16, true},
+      {"xterm-256color", nullptr, nullptr, nullptr, ColorDepth::k256, true},
+      {"tmux-256color", nullptr, nullptr, nullptr, ColorDepth::k256, true},
+      {"rxvt-unicode-256color", "", nullptr, nullptr, ColorDepth::k256, true},
+      {"xterm-256color", "truecolor", nullptr, nullptr, ColorDepth::k24bit, false},
+      {"xterm", "24bit", nullptr, nullptr, ColorDepth::k24bit, false},
+      {"xterm-direct", nullptr, nullptr, nullptr, ColorDepth::k24bit, false},
+      {"xterm-256color", "yes", nullptr, nullptr, ColorDepth::k256, true},  // not a depth
+      {"xterm-kitty", nullptr, nullptr, nullptr, ColorDepth::k16, true},
+      {nullptr, nullptr, nullptr, nullptr, ColorDepth::k16, true},  // TERM unset
+      {"", nullptr, nullptr, nullptr, ColorDepth::k16, true},       // empty
+      {"vt4711", nullptr, nullptr, nullptr, ColorDepth::k16, true}, // unknown
+      // Terminals that would print the queries, or cannot do better.
+      {"linux", nullptr, nullptr, nullptr, ColorDepth::k16, false},
+      {"dumb", nullptr, nullptr, nullptr, ColorDepth::k16, false},
+      {"screen", nullptr, nullptr, nullptr, ColorDepth::k16, false},
+      {"screen-256color", nullptr, nullptr, nullptr, ColorDepth::k256, false},
+      {"xterm-256color", nullptr, nullptr, "1234.pts-0.host", ColorDepth::k256, false},
+      // The override wins either way and makes asking pointless.
+      {"xterm-256color", "truecolor", "16", nullptr, ColorDepth::k16, false},
+      {"linux", nullptr, "24bit", nullptr, ColorDepth::k24bit, false},
+      {"xterm", nullptr, "256", nullptr, ColorDepth::k256, false},
+      {"xterm", nullptr, "truecolor", nullptr, ColorDepth::k24bit, false},
+      // An invalid override is ignored.
+      {"xterm-256color", nullptr, "65536", nullptr, ColorDepth::k256, true},
+      {"xterm", "truecolor", "", nullptr, ColorDepth::k24bit, false},
+  };
+  for (const EnvCase& c : cases) {
+    SCOPED_TRACE(std::string("TERM=") + (c.term ? c.term : "(unset)") + " COLORTERM=" +
+                 (c.colorterm ? c.colorterm : "(unset)") + " override=" + (c.override ? c.override : "(unset)"));
+    EXPECT_EQ(pc::DepthFromEnvironment(c.term, c.colorterm, c.override), c.depth);
+    EXPECT_EQ(pc::ShouldAskColour(c.term, c.colorterm, c.override, c.screen_session), c.ask);
+  }
+}
+
+TEST(CapabilityQuery, OneBatchFencedByDa1) {
+  const std::string colour = pc::CapabilityQuery(true, false);
+  EXPECT_EQ(colour,
+            "\x1bP+q524742;5463\x1b\\"
+            "\x1b[38;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m"
+            "\x1b[c");
+  const std::string both = pc::CapabilityQuery(true, true);
+  EXPECT_NE(both.find("\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"), std::string::npos);
+  EXPECT_NE(both.find("\x1b[>0q"), std::string::npos);
+  // DA1 closes the batch: nothing may follow it.
+  for (const std::string& q : {colour, both, pc::CapabilityQuery(false, true)})
+    EXPECT_EQ(q.rfind("\x1b[c"), q.size() - 3);
+}
+
+// Bytes from the terminal through the decoder into a probe, as the host wires them.
+class ProbeRun : public pc::InputSink {
+ public:
+  pc::CapabilityProbe probe;
+  std::vector<pc::InputEvent> keys;
+  uint64_t now = 0;
+  int changes = 0;
+
+  void feed(uint64_t at_us, const std::string& bytes) {
+    now = at_us;
+    decoder_.feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), at_us, *this);
+  }
+  void on_input(const pc::InputEvent& e) override { keys.push_back(e); }
+  void on_answer(const pc::TerminalAnswer& a) override { changes += probe.on_answer(a, now); }
+
+ private:
+  pc::InputDecoder decoder_;
+};
+
+struct ProbeCase {
+  const char* name;
+  std::vector<std::pair<uint64_t, std::string>> reads;  // (ms after the query, bytes)
+  bool direct, sixel, kitty, fenced;
+  const char* version;
+};
+
+TEST(CapabilityProbe, ReadsWhatTerminalsAnswer) {
+  const ProbeCase cases[] = {
+      // Recorded from xterm 379 (no COLORTERM): it keeps the direct colour, names itself.
+      {"xterm",
+       {{3, "\x1bP1$r0;38:2::1:2:3m\x1b\\\x1bP>|XTerm(379)\x1b\\\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"}},
+       true, false, false, true, "XTerm(379)"},
+      // The same xterm started as a VT340: attribute 4, sixel graphics.
+      {"xterm_vt340",
+       {{3, "\x1bP1$r0;38:2::1:2:3m\x1b\\\x1bP>|XTerm(379)\x1b\\\x1b[?63;1;2;4;6;9;15;16;22;28c"}},
+       true, true, false, true, "XTerm(379)"},
+      // A terminal that approximates the direct colour to its 256 palette proves nothing.
+      {"approximating", {{2, "\x1bP1$r0;38;5;16m\x1b\\\x1b[?62;22c"}}, false, false, false, true, ""},
+      {"tcap_rgb", {{2, "\x1bP1+r524742=382F382F38\x1b\\\x1b[?62c"}}, true, false, false, true, ""},
+      {"tcap_tc", {{2, "\x1bP1+r5463\x1b\\\x1b[?62c"}}, true, false, false, true, ""},
+      {"tcap_unknown", {{2, "\x1bP0+r524742\x1b\\\x1b[?62c"}}, false, false, false, true, ""},
+      {"semicolon_form", {{2, "\x1bP1$r0;38;2;1;2;3m\x1b\\\x1b[?62c"}}, true, false, false, true, ""},
+      // Recorded from libvterm: the colour without the colour space.
+      {"libvterm", {{1, "\x1bP1$r38:2:1:2:3m\x1b\\\x1b[?1;2c"}}, true, false, false, true, ""},
+      {"kitty", {{2, "\x1b_Gi=31;OK\x1b\\\x1bP>|kitty(0.26.5)\x1b\\\x1b[?62;c"}}, false, false, true, true, "kitty(0.26.5)"},
+      {"kitty_error_is_no", {{2, "\x1b_Gi=31;ENOTSUPPORTED:x\x1b\\\x1b[?62;c"}}, false, false, false, true, ""},
+      // tmux answers for itself: a name and DA1, nothing more.
+      {"tmux", {{1, "\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c"}}, false, false, false, true, "tmux 3.3a"},
+      // Split across reads on a slow link, all inside the limit.
+      {"split", {{300, "\x1bP1$r0;38:2:"}, {700, ":1:2:3m\x1b"}, {950, "\\\x1b[?6"}, {990, "2c"}},
+       true, false, false, true, ""},
+      // Nothing but DA1 after the limit: given up on, the late answer changes nothing.
+      {"late", {{1001, "\x1bP1+r524742\x1b\\\x1b[?62;4c"}}, false, false, false, false, ""},
+      // After the fence, an answer belongs to nobody (a second program's, a repeat).
+      {"after_fence", {{5, "\x1b[?62c\x1bP1+r524742\x1b\\\x1b[?62;4c"}}, false, false, false, true, ""},
+      // Before the query went out (negative times are not possible: fed before sent()).
+      {"silent", {}, false, false, false, false, ""},
+  };
+  for (const ProbeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProbeRun run;
+    run.feed(500'000, "\x1b[?1;2c");  // an answer to someone else, before our query
+    run.probe.sent(1'000'000);
+    for (const auto& [ms, bytes] : c.reads) run.feed(1'000'000 + ms * 1000, bytes);
+    EXPECT_EQ(run.probe.direct_colour(), c.direct);
+    EXPECT_EQ(run.probe.sixel(), c.sixel);
+    EXPECT_EQ(run.probe.kitty_graphics(), c.kitty);
+    EXPECT_EQ(run.probe.fenced(), c.fenced);
+    EXPECT_EQ(run.probe.version(), c.version);
+    EXPECT_TRUE(run.keys.empty());
+    EXPECT_FALSE(run.probe.pending(1'000'000 + pc::kProbeLimitUs));
+  }
+}
+
+TEST(CapabilityProbe, DepthUpgradesOnlyWithoutOverride) {
+  pc::CapabilityProbe p;
+  p.sent(0);
+  const std::string rgb = "1+r524742";
+  pc::TerminalAnswer a{pc::TerminalAnswer::kDeviceControl, reinterpret_cast<const uint8_t*>(rgb.data()), rgb.size()};
+  EXPECT_EQ(pc::UpgradedDepth(ColorDepth::k256, false, p), ColorDepth::k256);
+  EXPECT_TRUE(p.on_answer(a, 10));
+  EXPECT_FALSE(p.on_answer(a, 20));  // a repeat tells nothing new
+  EXPECT_EQ(pc::UpgradedDepth(ColorDepth::k16, false, p), ColorDepth::k24bit);
+  EXPECT_EQ(pc::UpgradedDepth(ColorDepth::k256, false, p), ColorDepth::k24bit);
+  EXPECT_EQ(pc::UpgradedDepth(ColorDepth::k16, true, p), ColorDepth::k16);
+}
+
+// Each VGA colour's stand-in among the fixed entries 16-255 of the xterm palette.
+TEST(Palette, VgaColoursToXterm256) {
+  struct { uint8_t dos, xterm; uint32_t rgb; } const expected[16] = {
+      {0, 16, 0x000000},  {1, 19, 0x0000AF},  {2, 34, 0x00AF00},  {3, 37, 0x00AFAF},
+      {4, 124, 0xAF0000}, {5, 127, 0xAF00AF}, {6, 130, 0xAF5F00}, {7, 248, 0xA8A8A8},
+      {8, 240, 0x585858}, {9, 63, 0x5F5FFF},  {10, 83, 0x5FFF5F}, {11, 87, 0x5FFFFF},
+      {12, 203, 0xFF5F5F}, {13, 207, 0xFF5FFF}, {14, 227, 0xFFFF5F}, {15, 231, 0xFFFFFF},
+  };
+  for (const auto& e : expected) {
+    SCOPED_TRACE(static_cast<int>(e.dos));
+    EXPECT_EQ(pc::VgaToXterm256(e.dos), e.xterm);
+    EXPECT_EQ(pc::Xterm256Rgb(e.xterm), e.rgb);
+  }
+  // Brown stays brown, not the yellow a theme or a plain rounding would give.
+  EXPECT_NE(pc::VgaToXterm256(6), pc::VgaToXterm256(14));
+}
+
+TEST(Palette, NeverTheThemedEntries) {
+  for (uint32_t rgb : {0x000000u, 0x800000u, 0x008000u, 0xC0C0C0u, 0x808080u, 0x010101u, 0xFEFEFEu})
+    EXPECT_GE(pc::NearestXterm256(rgb), 16) << std::hex << rgb;
+  EXPECT_EQ(pc::NearestXterm256(0x080808), 232);  // the darkest grey of the ramp
+  EXPECT_EQ(pc::NearestXterm256(0xEEEEEE), 255);
+  EXPECT_EQ(pc::Xterm256Rgb(196), 0xFF0000u);
+}
+
+}  // namespace

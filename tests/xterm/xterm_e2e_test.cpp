@@ -1,0 +1,135 @@
+// The magazine as a reader sees it in a real xterm: started under Xvfb, driven with xdotool
+// (keys, and a click on a toolbar title), checked by pixels of screenshots at known cells.
+// Each check saves its last screenshot as a PNG beside the test (XTERM_SHOTS) for a look.
+// XTERM_E2E_PROGRAM replaces the magazine by a command that reaches it another way (the SSH
+// test passes an ssh client, so the same checks prove what a reader over SSH sees).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "x_session.h"
+
+namespace {
+
+// The VGA colours the checks look for.
+constexpr uint32_t kCyan = 0x00AAAA, kLightGrey = 0xAAAAAA, kLightCyan = 0x55FFFF, kWhite = 0xFFFFFF;
+
+xt::Display* g_display = nullptr;
+
+std::vector<std::string> Magazine() {
+  const char* via = std::getenv("XTERM_E2E_PROGRAM");
+  return {via && *via ? via : DH_PROGRAM_PATH};
+}
+
+struct Terminal {
+  const char* name;
+  std::vector<std::string> xterm_args;
+  std::vector<std::string> env;
+};
+
+class XtermE2E : public ::testing::TestWithParam<Terminal> {
+ protected:
+  // The bundled issue, with its own picture viewer, in xterm of the given kind.
+  std::unique_ptr<xt::Xterm> start(const Terminal& t, int cols = 80, int rows = 25) {
+    xt::Xterm::Options o;
+    o.cols = cols;
+    o.rows = rows;
+    o.xterm_args = t.xterm_args;
+    o.env = t.env;
+    o.dir = DH_ISSUE_DIR;
+    o.command = Magazine();
+    return std::make_unique<xt::Xterm>(*g_display, o);
+  }
+  std::string shot(const char* what) { return std::string(GetParam().name) + "_" + what; }
+
+  // From the start to the main menu: the greeting's question, the intro picture, menu 1.
+  void to_the_menu(xt::Xterm& x) {
+    ASSERT_TRUE(x.wait_for(shot("greeting"), [&](const xt::Shot& s) { return greeting(x, s); }))
+        << "no greeting in VGA light grey";
+    ASSERT_TRUE(x.key("y"));
+    ASSERT_TRUE(x.wait_for(shot("intro"), [&](const xt::Shot& s) { return x.colours(s, 40, 12) > 1; }))
+        << "no intro picture";
+    ASSERT_TRUE(x.key("space"));
+    ASSERT_TRUE(x.wait_for(shot("menu1"), [&](const xt::Shot& s) { return menu_open(x, s, 4, 30, 17); }))
+        << "menu 1 not open in VGA colours";
+  }
+
+ public:
+  // "Choice:" on row 9 (0-based 8), light grey on black.
+  static bool greeting(xt::Xterm& x, const xt::Shot& s) {
+    return x.count(s, 0, 8, kLightGrey) > 0 && x.count(s, 6, 8, kLightGrey) > 0;
+  }
+
+  // The open menu in exact VGA colours: its title light cyan and the others cyan on the
+  // toolbar; its first item selected, white on light grey, with a blank cell of the box's
+  // light grey before it.
+  static bool menu_open(xt::Xterm& x, const xt::Shot& s, int title_col, int item_col, int item_row) {
+    for (int col : {4, 36, 64}) {  // the first letters of the three titles
+      const uint32_t want = col == title_col ? kLightCyan : kCyan;
+      if (x.count(s, col, 24, want) == 0) return false;
+    }
+    return x.count(s, item_col - 1, item_row, kLightGrey) == x.cell_w() * x.cell_h() &&
+           x.count(s, item_col, item_row, kWhite) > 0 && x.count(s, item_col, item_row, kLightGrey) > 0;
+  }
+};
+
+TEST_P(XtermE2E, ExactVgaColoursAndAClickOnTheToolbar) {
+  auto x = start(GetParam());
+  to_the_menu(*x);
+  // A click on "Art Ads" (on "Ads": the pointer stays there, showing that cell inverted)
+  // opens menu 3.
+  ASSERT_TRUE(x->click(68, 24));
+  EXPECT_TRUE(x->wait_for(shot("menu3"), [&](const xt::Shot& s) { return menu_open(*x, s, 64, 26, 16); }))
+      << "the click did not open menu 3";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, XtermE2E,
+    ::testing::Values(
+        // The environment says 24-bit.
+        Terminal{"colorterm", {}, {"COLORTERM=truecolor"}},
+        // Nothing says it (as over SSH): xterm proves it by its answer.
+        Terminal{"answered", {}, {}}),
+    [](const ::testing::TestParamInfo<Terminal>& i) { return std::string(i.param.name); });
+
+// xterm as a VT340 answers DA1 with sixel graphics: the intro picture is real pixels, many
+// colours inside one cell's area, where block symbols could show two.
+TEST(XtermSixel, PictureAsRealPixels) {
+  xt::Xterm::Options o;
+  o.xterm_args = {"-ti", "vt340", "-xrm", "XTerm*numColorRegisters: 256"};
+  o.dir = DH_ISSUE_DIR;
+  o.command = Magazine();
+  xt::Xterm x(*g_display, o);
+  ASSERT_TRUE(x.wait_for("sixel_greeting", [&](const xt::Shot& s) { return XtermE2E::greeting(x, s); }));
+  ASSERT_TRUE(x.key("y"));
+  EXPECT_TRUE(x.wait_for("sixel_intro", [&](const xt::Shot& s) {
+    for (int col : {30, 40, 50})
+      if (x.colours(s, col, 12) > 4) return true;
+    return false;
+  })) << "no cell of the picture has more than four colours";
+  ASSERT_TRUE(x.key("space"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  for (const char* tool : {"Xvfb", "xterm", "xdotool", "xwd"}) {
+    if (xt::Run({"sh", "-c", std::string("command -v ") + tool}) != 0) {
+      std::printf("xterm e2e: skipped: %s is not installed (scripts/install-deps.sh installs it)\n", tool);
+      return 77;
+    }
+  }
+  xt::Display display;
+  std::string why;
+  if (!display.start(&why)) {
+    std::printf("xterm e2e: skipped: %s\n", why.c_str());
+    return 77;
+  }
+  g_display = &display;
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,28 @@
+// Asking the terminal which graphics it has, instead of guessing from an environment that does
+// not cross SSH: sixel (DA1 attribute 4), kitty graphics (its query), iTerm2's images (by the
+// name XTVERSION gives), and whether it shows direct colour. One write, fenced by DA1, read
+// for at most a second.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace picview {
+
+struct Probed {
+  bool asked = false;     // the queries went out (not on terminals that would print them)
+  bool answered = false;  // DA1 came back: every answer is in
+  bool sixel = false, kitty = false, iterm = false;
+  bool direct_colour = false;
+  std::string name;       // XTVERSION's answer
+  bool key = false;       // the reader pressed a key or clicked meanwhile
+};
+
+// Asks on out_fd and reads the answers from in_fd, which must be in raw mode. Keys typed
+// meanwhile are not lost: they set `key`. Answers never count as keys.
+Probed AskTerminal(int in_fd, int out_fd, uint64_t limit_us);
+
+// After the probe gave up: the length of a complete terminal answer at the start of p, so a
+// late one is skipped rather than taken for a key; 0 when p does not start with one.
+size_t AnswerLength(const unsigned char* p, size_t n);
+
+}  // namespace picview
