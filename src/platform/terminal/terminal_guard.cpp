@@ -90,7 +90,15 @@ void Restore(int why, bool write_sequences) {
   if (g_done.exchange(true)) return;
   EndChild(why);
   if (write_sequences) WriteRaw(g_teardown, g_teardown_len);
+  // Ended while in the background (a stopped job killed from the shell), changing the modes
+  // would stop us with SIGTTOU half-way out.
+  struct sigaction ignore, old;
+  std::memset(&ignore, 0, sizeof ignore);
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGTTOU, &ignore, &old);
   tcsetattr(g_fd, TCSANOW, &g_saved);
+  sigaction(SIGTTOU, &old, nullptr);
 }
 
 // A hung-up terminal takes no writes (they could only fail, or block); a SIGHUP sent by hand
