@@ -56,6 +56,7 @@ for ((run = 1; run <= runs; run++)); do
       echo "soak: the selection holds no tests" >&2
       exit 2
     fi
+    echo "soak: run $run of $runs passed: $(grep -o '[0-9]* tests failed out of [0-9]*' "$log" | head -1 || true)"
     continue
   fi
   failed_runs=$((failed_runs + 1))
