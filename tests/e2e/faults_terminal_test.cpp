@@ -70,7 +70,7 @@ class SuspendFault : public ::testing::TestWithParam<Place> {};
 TEST_P(SuspendFault, GivesTheTerminalBackAndRepaintsOnResume) {
   const Place place = GetParam();
   test::ScopedIssueDir dir;
-  dir.write("DHB1.DAT", faults::DataFile());
+  dir.write("DHB1.DAT", faults::DataFile(faults::kEndingArtBytes));
   if (place == Place::kViewer) faults::LinkRealViewer(dir);
   e2e::PtyRun::Options opts;
   opts.job_control = true;
@@ -98,7 +98,7 @@ TEST_P(SuspendFault, GivesTheTerminalBackAndRepaintsOnResume) {
   switch (place) {
     case Place::kArtStream:
       // Streaming goes on to the end.
-      ASSERT_TRUE(run.wait_text("PRESS A KEY")) << run.dump();
+      ASSERT_TRUE(faults::WaitArtEnd(run)) << run.dump();
       EXPECT_TRUE(faults::StreamShows(run));
       break;
     case Place::kViewer:
@@ -174,7 +174,7 @@ TEST(ResizeFault, DuringThePopUpAnimationThenRepaintsExactly) {
 
 TEST(ResizeFault, WhileTheArtStreamsThenItsEndShowsWhole) {
   test::ScopedIssueDir dir;
-  const std::string data = faults::DataFile();
+  const std::string data = faults::DataFile(faults::kEndingArtBytes);
   dir.write("DHB1.DAT", data);
   e2e::PtyRun run;
   ASSERT_TRUE(faults::Reach(run, Place::kArtStream)) << run.dump();
@@ -182,7 +182,7 @@ TEST(ResizeFault, WhileTheArtStreamsThenItsEndShowsWhole) {
   run.resize(40, 10);
   ASSERT_TRUE(run.wait_until([&] { return ShowsNotice(run); })) << run.dump();
   run.resize(80, 25);
-  ASSERT_TRUE(run.wait_text("PRESS A KEY")) << run.dump();
+  ASSERT_TRUE(faults::WaitArtEnd(run)) << run.dump();
   // The last 24 lines of the art, in order, above the prompt.
   const long lines = std::count(data.begin() + faults::kLongArtOffset, data.end(), '\n');
   for (int r = 0; r < 24; ++r) {
