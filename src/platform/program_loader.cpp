@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/machine.h"
+#include "platform/terminal/terminal_guard.h"
 
 extern char** environ;
 
@@ -127,16 +128,30 @@ void StopAlongside() {
 int WaitFor(pid_t pid) {
   int status = 0;
   for (;;) {
-    const pid_t r = ::waitpid(pid, &status, WUNTRACED);
-    if (r == pid && WIFSTOPPED(status)) {
+    // Looked at first, reaped only once the emergency restore has let go of it: a signal
+    // arriving in between must not end a process id that may already be someone else's.
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WSTOPPED | WNOWAIT) != 0) {
+      if (errno == EINTR) continue;
+      guard::TakeBack();
+      return kCannotRun;
+    }
+    if (info.si_code == CLD_STOPPED) {
+      ::waitpid(pid, &status, WUNTRACED | WNOHANG);
       // The child has stopped (and given its terminal back): the whole job stops with it, and
       // both go on together.
       StopAlongside();
       ::kill(pid, SIGCONT);
       continue;
     }
-    if (r == pid) break;
-    if (errno != EINTR) return kCannotRun;
+    guard::BlockFatal(true);
+    guard::TakeBack();
+    pid_t r;
+    do r = ::waitpid(pid, &status, 0);
+    while (r < 0 && errno == EINTR);
+    guard::BlockFatal(false);
+    if (r != pid) return kCannotRun;
+    break;
   }
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return kSignalStatusBase + WTERMSIG(status);
@@ -156,8 +171,12 @@ int run_program(const char* path, const char* const argv[]) {
   TerminalLoan loan(machine().host());
   ChildSignals signals;
   const pid_t parent = ::getpid();
+  // Known to the emergency restore before any fatal signal can reach this process again.
+  guard::BlockFatal(true);
   const pid_t pid = ::fork();
   if (pid == 0) ExecChild(file.c_str(), argv, report[1], parent);
+  if (pid > 0) guard::LendTo(pid);
+  guard::BlockFatal(false);
   ::close(report[1]);
   if (pid < 0) {
     ::close(report[0]);

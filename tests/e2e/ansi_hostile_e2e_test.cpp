@@ -49,7 +49,7 @@ TEST(AnsiHostileE2E, TerminalSequencesInArtShowAsTextAndNeverReachTheTerminal) {
   run.send(" ");
   ASSERT_TRUE(run.wait_text("Information")) << run.dump();
   run.send_key("Esc");
-  ASSERT_TRUE(run.wait_text("press any key to continue", 8000)) << run.dump();  // exit picture
+  ASSERT_TRUE(run.wait_text("press any key to continue")) << run.dump();  // exit picture
   run.send(" ");
   ASSERT_TRUE(run.wait_text("Press a key to quit!")) << run.dump();
   run.send(" ");

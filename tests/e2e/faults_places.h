@@ -102,6 +102,20 @@ inline bool InReader(e2e::PtyRun& run) {
 
 inline bool StreamShows(e2e::PtyRun& run) { return run.screen().contains("stream line"); }
 
+// A long art stream for the tests that wait for its end: long enough to be still streaming when
+// the fault arrives, short enough to end well within a test's time on a loaded machine.
+constexpr size_t kEndingArtBytes = 1'000'000;
+
+// Until the art's closing prompt shows. How long the stream takes depends on the machine; the
+// wait fails only when the output stops advancing for a whole patience period.
+inline bool WaitArtEnd(e2e::PtyRun& run) {
+  for (;;) {
+    const size_t before = run.output().size();
+    if (run.wait_text("PRESS A KEY")) return true;
+    if (run.output().size() == before || !run.running()) return false;
+  }
+}
+
 // From the start of a run to the place; false (with the reason in the failure) when it
 // could not get there. Without a viewer in the directory the intro picture reports the failed
 // launch and waits for a key first.

@@ -62,10 +62,10 @@ TEST_P(SignalFault, RestoresTheTerminalAndLeavesNothingRunning) {
     run.send_key("Right");
     ASSERT_TRUE(run.wait_until([&] { return faults::OpenMenu(run) == 2; })) << run.dump();
     run.send("\x03");
-    ASSERT_TRUE(run.wait_exit(3000)) << run.dump();
+    ASSERT_TRUE(run.wait_exit()) << run.dump();
     EXPECT_EQ(run.status().code, 0);
   } else {
-    ASSERT_TRUE(run.wait_exit(3000)) << "still running: " << e2e::ProcessesIn(dir_.path()).size()
+    ASSERT_TRUE(run.wait_exit()) << "still running: " << e2e::ProcessesIn(dir_.path()).size()
                                      << " process(es)\n" << run.dump();
     EXPECT_EQ(run.status().signal, c.sig);
   }
@@ -92,5 +92,94 @@ std::string CaseName(const ::testing::TestParamInfo<SignalCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, SignalFault, ::testing::ValuesIn(Cases()), CaseName);
+
+// --- Children that do not end when asked ----------------------------------------------------
+
+// A viewer that turns on what a picture viewer does (alternate screen, mouse reporting,
+// hidden cursor, no autowrap, raw modes), then waits; `trap` decides what it ignores.
+std::string MessyViewer(const std::string& trap) {
+  return trap + "\nprintf '\\033[?1049h\\033[?1000h\\033[?1006h\\033[?25l\\033[?7l'\n"
+                "stty raw -echo\nexec sleep 60";
+}
+
+enum class Child { kIgnoresHupAndTerm, kStopped, kExited };
+
+struct BadChildCase {
+  const char* name;
+  Child child;
+  int sig;
+  Target target;
+  friend void PrintTo(const BadChildCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BadChildFault : public ::testing::TestWithParam<BadChildCase> {};
+
+TEST_P(BadChildFault, TheMagazineStillRestoresAndEndsWithNothingLeft) {
+  const BadChildCase& c = GetParam();
+  test::ScopedIssueDir dir;
+  dir.write("DHB1.DAT", faults::DataFile(0));
+  faults::WriteViewer(dir, MessyViewer(c.child == Child::kIgnoresHupAndTerm ? "trap '' HUP TERM"
+                                                                            : ""));
+  e2e::PtyRun::Options opts;
+  opts.job_control = true;
+  e2e::PtyRun run(opts);
+  ASSERT_TRUE(run.wait_text("Choice:")) << run.dump();
+  run.send("y");  // the intro picture: the viewer starts
+  std::vector<pid_t> viewer;
+  // Its mess is on the terminal once it is raw: by then the traps are set.
+  ASSERT_TRUE(run.wait_until([&] {
+    viewer = e2e::ChildPids(run.pid());
+    return viewer.size() == 1 && run.screen().mouse_mode() != e2e::MouseMode::kNone &&
+           (run.modes().c_lflag & ICANON) == 0 && (run.modes().c_lflag & ECHO) == 0;
+  })) << run.dump();
+
+  switch (c.child) {
+    case Child::kIgnoresHupAndTerm:
+      break;
+    case Child::kStopped:
+      // The magazine stops along with its child, and the shell takes the terminal back.
+      kill(viewer[0], SIGSTOP);
+      ASSERT_TRUE(run.wait_until([&] { return run.stopped(); })) << run.dump();
+      break;
+    case Child::kExited:
+      // Ended, but not yet reaped: the magazine is stopped.
+      run.signal(SIGSTOP);
+      ASSERT_TRUE(run.wait_until([&] { return run.stopped(); })) << run.dump();
+      kill(viewer[0], SIGKILL);
+      ASSERT_TRUE(run.wait_until([&] { return !e2e::ProcessAlive(viewer[0]); })) << run.dump();
+      break;
+  }
+  if (c.target == Target::kGroup)
+    run.signal_group(c.sig);
+  else
+    run.signal(c.sig);
+  // As a shell's kill does for a stopped job, to the magazine alone: a stopped child stays so.
+  if (c.child != Child::kIgnoresHupAndTerm) run.signal(SIGCONT);
+
+  // The magazine waits a bounded time for the child (well under two seconds in all); the limit
+  // here is only the test's patience.
+  ASSERT_TRUE(run.wait_exit()) << "still running: " << e2e::ProcessesIn(dir.path()).size()
+                                    << " process(es)\n" << run.dump();
+  EXPECT_EQ(run.status().signal, c.sig);
+  EXPECT_FALSE(e2e::ProcessAlive(viewer[0]));
+  EXPECT_TRUE(e2e::ProcessesIn(dir.path()).empty());
+  EXPECT_EQ(run.restore_problems(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Children, BadChildFault,
+    ::testing::Values(
+        BadChildCase{"IgnoresHupAndTerm_SIGTERM_ToGroup", Child::kIgnoresHupAndTerm, SIGTERM,
+                     Target::kGroup},
+        BadChildCase{"IgnoresHupAndTerm_SIGHUP_ToGroup", Child::kIgnoresHupAndTerm, SIGHUP,
+                     Target::kGroup},
+        BadChildCase{"IgnoresHupAndTerm_SIGTERM", Child::kIgnoresHupAndTerm, SIGTERM,
+                     Target::kProgram},
+        BadChildCase{"IgnoresHupAndTerm_SIGSEGV", Child::kIgnoresHupAndTerm, SIGSEGV,
+                     Target::kProgram},
+        BadChildCase{"Stopped_SIGTERM", Child::kStopped, SIGTERM, Target::kProgram},
+        BadChildCase{"Stopped_SIGHUP", Child::kStopped, SIGHUP, Target::kProgram},
+        BadChildCase{"Exited_SIGTERM", Child::kExited, SIGTERM, Target::kProgram}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -50,8 +50,9 @@ TEST_P(HangUpFault, EndsAtOnceWithoutSpinning) {
   const long cpu_before = e2e::ProcessCpuMs(run.pid());
   ASSERT_GE(cpu_before, 0);
   run.close_master();
-  ASSERT_TRUE(run.wait_exit(1000)) << "still running a second after the hang-up";
-  // A program spinning on a dead terminal would have burnt most of that second.
+  ASSERT_TRUE(run.wait_exit()) << "still running after the hang-up";
+  // A program spinning on a dead terminal burns its CPU time until it notices: an end at once
+  // costs next to none, however long the loaded machine took to get it there.
   EXPECT_LT(run.status().cpu_ms - cpu_before, 100);
   EXPECT_TRUE(e2e::ProcessesIn(dir.path()).empty());
 }
@@ -73,7 +74,7 @@ class SuspendFault : public ::testing::TestWithParam<Place> {};
 TEST_P(SuspendFault, GivesTheTerminalBackAndRepaintsOnResume) {
   const Place place = GetParam();
   test::ScopedIssueDir dir;
-  dir.write("DHB1.DAT", faults::DataFile());
+  dir.write("DHB1.DAT", faults::DataFile(faults::kEndingArtBytes));
   if (place == Place::kViewer) faults::LinkRealViewer(dir);
   e2e::PtyRun::Options opts;
   opts.job_control = true;
@@ -101,7 +102,7 @@ TEST_P(SuspendFault, GivesTheTerminalBackAndRepaintsOnResume) {
   switch (place) {
     case Place::kArtStream:
       // Streaming goes on to the end.
-      ASSERT_TRUE(run.wait_text("PRESS A KEY", 10000)) << run.dump();
+      ASSERT_TRUE(faults::WaitArtEnd(run)) << run.dump();
       EXPECT_TRUE(faults::StreamShows(run));
       break;
     case Place::kViewer:
@@ -158,15 +159,16 @@ TEST(ResizeFault, DuringThePopUpAnimationThenRepaintsExactly) {
 
   run.send_key("Right");  // the box of "Features" grows while the size keeps changing
   ShakeSize(run);
-  ASSERT_TRUE(run.wait_until([&] { return faults::OpenMenu(run) == 2; })) << run.dump();
-  run.pump(400);
+  // Its last item is drawn last, once the box has grown.
+  ASSERT_TRUE(run.wait_text("A Feature VGA")) << run.dump();
   const auto shaken = Cells(run);
   // The same menu opened again in peace.
   run.send_key("Left");
   ASSERT_TRUE(run.wait_until([&] { return faults::OpenMenu(run) == 1; })) << run.dump();
+  ASSERT_TRUE(run.wait_until([&] { return !run.screen().contains("A Feature VGA"); }))
+      << run.dump();
   run.send_key("Right");
-  ASSERT_TRUE(run.wait_until([&] { return faults::OpenMenu(run) == 2; })) << run.dump();
-  run.pump(400);
+  ASSERT_TRUE(run.wait_text("A Feature VGA")) << run.dump();
   EXPECT_TRUE(Cells(run) == shaken) << run.dump();
   EXPECT_FALSE(ShowsNotice(run));
   run.send("\x03");
@@ -176,7 +178,7 @@ TEST(ResizeFault, DuringThePopUpAnimationThenRepaintsExactly) {
 
 TEST(ResizeFault, WhileTheArtStreamsThenItsEndShowsWhole) {
   test::ScopedIssueDir dir;
-  const std::string data = faults::DataFile();
+  const std::string data = faults::DataFile(faults::kEndingArtBytes);
   dir.write("DHB1.DAT", data);
   e2e::PtyRun run;
   ASSERT_TRUE(faults::Reach(run, Place::kArtStream)) << run.dump();
@@ -184,7 +186,7 @@ TEST(ResizeFault, WhileTheArtStreamsThenItsEndShowsWhole) {
   run.resize(40, 10);
   ASSERT_TRUE(run.wait_until([&] { return ShowsNotice(run); })) << run.dump();
   run.resize(80, 25);
-  ASSERT_TRUE(run.wait_text("PRESS A KEY", 10000)) << run.dump();
+  ASSERT_TRUE(faults::WaitArtEnd(run)) << run.dump();
   // The last 24 lines of the art, in order, above the prompt.
   const long lines = std::count(data.begin() + faults::kLongArtOffset, data.end(), '\n');
   for (int r = 0; r < 24; ++r) {

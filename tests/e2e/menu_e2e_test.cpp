@@ -15,9 +15,6 @@ constexpr int kLeftButton = 0, kMoveNoButton = 35;
 
 class MenuE2E : public ::testing::Test {
  protected:
-  // No picture viewer in the scratch directory: each launch reports and waits for a key.
-  MenuE2E() { dir_.write("DHB1.DAT", std::string(50000, '\0')); }
-
   bool colours(int col, int row, int fg, int bg) {
     const e2e::Cell c = run_.screen().cell(col, row);
     return e2e::DosFg(c) == fg && e2e::DosBg(c) == bg;
@@ -39,7 +36,10 @@ class MenuE2E : public ::testing::Test {
     return colours(col, row, kWhite, kLightGrey);
   }
 
+  // No picture viewer in the scratch directory: each launch reports and waits for a key.
   test::ScopedIssueDir dir_;
+  // The data file is there before the run starts: members are made in this order.
+  const bool written_ = (dir_.write("DHB1.DAT", std::string(50000, '\0')), true);
   e2e::PtyRun run_;
 };
 

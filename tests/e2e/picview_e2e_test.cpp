@@ -32,11 +32,11 @@ TEST(PicviewE2E, ShowsEachPictureAndGivesTheTerminalBack) {
     o.args = {"-SUPPRESS", "-Q", "-M", "320x200x256", file};
     o.env = {"COLORTERM=truecolor"};
     e2e::PtyRun run(o);
-    ASSERT_TRUE(run.wait_until([&] { return Colours(run.screen()) > 40; }, 5000)) << run.dump();
+    ASSERT_TRUE(run.wait_until([&] { return Colours(run.screen()) > 40; })) << run.dump();
     EXPECT_TRUE(run.screen().alt_screen());
     EXPECT_FALSE(run.screen().cursor_visible());
     run.send_key("Down");
-    ASSERT_TRUE(run.wait_exit(5000)) << run.dump();
+    ASSERT_TRUE(run.wait_exit()) << run.dump();
     EXPECT_EQ(run.status().code, 0);
     EXPECT_EQ(run.restore_problems(), "");
   }
@@ -49,19 +49,19 @@ TEST(PicviewE2E, TheMagazineShowsTheIntroAndTakesTheTerminalBack) {
   e2e::PtyRun run(o);
   ASSERT_TRUE(run.wait_text("Choice:")) << run.dump();
   run.send("y");
-  ASSERT_TRUE(run.wait_until([&] { return Colours(run.screen()) > 40; }, 5000)) << run.dump();
+  ASSERT_TRUE(run.wait_until([&] { return Colours(run.screen()) > 40; })) << run.dump();
   EXPECT_FALSE(run.screen().contains("Choice:"));
   run.send("x");
   // The magazine has the screen again: its main menu, with its mouse reporting.
-  ASSERT_TRUE(run.wait_text("Features", 5000)) << run.dump();
+  ASSERT_TRUE(run.wait_text("Features")) << run.dump();
   EXPECT_TRUE(run.screen().alt_screen());
   EXPECT_NE(run.screen().mouse_mode(), e2e::MouseMode::kNone);
   run.send_key("Esc");
-  ASSERT_TRUE(run.wait_until([&] { return Colours(run.screen()) > 40; }, 5000)) << run.dump();
+  ASSERT_TRUE(run.wait_until([&] { return Colours(run.screen()) > 40; })) << run.dump();
   run.send("x");  // the exit picture
-  ASSERT_TRUE(run.wait_text("Press a key to quit!", 5000)) << run.dump();
+  ASSERT_TRUE(run.wait_text("Press a key to quit!")) << run.dump();
   run.send("x");
-  ASSERT_TRUE(run.wait_exit(5000)) << run.dump();
+  ASSERT_TRUE(run.wait_exit()) << run.dump();
   EXPECT_EQ(run.status().code, 0);
   EXPECT_EQ(run.restore_problems(), "");
 }

@@ -75,11 +75,15 @@ class PtyRun {
   // 35 for a move with no button; press or release.
   void send_mouse(int col, int row, int button, bool press);
 
+  // How long a wait lasts by default: only the test's patience, generous enough for a loaded
+  // machine and a sanitizer build. A check never depends on something happening sooner.
+  static constexpr int kPatienceMs = 20000;
+
   // Read output until pred() holds or timeout_ms passes; true when it held. pred() is also
   // tried every 20 ms without output, so it may look at processes or modes.
-  bool wait_until(const std::function<bool()>& pred, int timeout_ms = 5000);
+  bool wait_until(const std::function<bool()>& pred, int timeout_ms = kPatienceMs);
   // Until utf8 appears anywhere on the screen.
-  bool wait_text(std::string_view utf8, int timeout_ms = 5000);
+  bool wait_text(std::string_view utf8, int timeout_ms = kPatienceMs);
   // Read output for exactly ms milliseconds (to show that something does NOT happen).
   void pump(int ms);
 
@@ -98,7 +102,7 @@ class PtyRun {
   void close_master();
 
   // Until the program has ended (its output read to the end); true when it did in time.
-  bool wait_exit(int timeout_ms = 5000);
+  bool wait_exit(int timeout_ms = kPatienceMs);
   bool running() const { return !reaped_; }
   ExitStatus status() const { return status_; }
 

@@ -32,8 +32,6 @@ std::string DataFile() {
 
 class ViewersE2E : public ::testing::Test {
  protected:
-  ViewersE2E() { dir_.write("DHB1.DAT", DataFile()); }
-
   bool shows(int col, int row, const std::string& ascii) {
     for (size_t i = 0; i < ascii.size(); ++i)
       if (run_.screen().cell(col + static_cast<int>(i), row).ch != char32_t(ascii[i]))
@@ -57,6 +55,8 @@ class ViewersE2E : public ::testing::Test {
   }
 
   test::ScopedIssueDir dir_;
+  // The data file is there before the run starts: members are made in this order.
+  const bool written_ = (dir_.write("DHB1.DAT", DataFile()), true);
   e2e::PtyRun run_;
 };
 

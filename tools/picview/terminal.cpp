@@ -23,12 +23,13 @@ std::atomic<bool> g_active{false};
 bool g_kitty = false;
 int g_wake[2] = {-1, -1};  // self-pipe: signals wake the input wait
 volatile sig_atomic_t g_redraw = 0;
+pid_t g_parent = 0;  // the process that started us, at take-over
 
 constexpr char kEnter[] = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?1000h\x1b[?1006h";
-// Mouse off in every mode a terminal may have been left in, colours reset, autowrap on,
-// cursor shown, back to the main screen.
+// A sequence cut short by a signal cancelled, mouse off in every mode a terminal may have
+// been left in, colours reset, autowrap on, cursor shown, back to the main screen.
 constexpr char kLeave[] =
-    "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+    "\x18\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 constexpr char kKittyDelete[] = "\x1b_Ga=d\x1b\\";
 
 void WriteAll(int fd, const char* p, size_t n) {
@@ -41,9 +42,26 @@ void WriteAll(int fd, const char* p, size_t n) {
   }
 }
 
+// The signals that end us; their handlers run with all of them blocked, so a restore once
+// begun is finished before the next one is acted on.
+constexpr int kFatal[] = {SIGINT,  SIGTERM, SIGQUIT, SIGHUP,  SIGALRM, SIGUSR1, SIGUSR2,
+                          SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSEGV, SIGBUS, SIGFPE,
+                          SIGILL,  SIGABRT, SIGTRAP, SIGSYS};
+
+void FatalSet(sigset_t* set) {
+  sigemptyset(set);
+  for (int sig : kFatal) sigaddset(set, sig);
+}
+
+// Once the program that started us is gone, the terminal is no longer ours to touch: a
+// magazine that ended us on its way out restores it after we are gone, and a shell may
+// already have taken it back.
+bool ParentGone() { return g_parent != 0 && ::getppid() != g_parent; }
+
 // Async-signal-safe: write() and tcsetattr() only.
 void Restore(bool drain) {
   if (!g_active.exchange(false)) return;
+  if (ParentGone()) return;
   if (g_kitty) WriteAll(g_out, kKittyDelete, sizeof kKittyDelete - 1);
   WriteAll(g_out, kLeave, sizeof kLeave - 1);
   ::tcsetattr(g_in, drain ? TCSADRAIN : TCSANOW, &g_saved);
@@ -90,10 +108,10 @@ void OnSuspend(int) {
   ::raise(SIGTSTP);
   struct sigaction sa {};
   sa.sa_handler = OnSuspend;
-  sigemptyset(&sa.sa_mask);
+  FatalSet(&sa.sa_mask);
   sigaction(SIGTSTP, &sa, nullptr);
   // Back in the foreground: take the terminal again; in the background, leave it alone.
-  if (::tcgetpgrp(g_in) == ::getpgrp()) Enter();
+  if (!ParentGone() && ::tcgetpgrp(g_in) == ::getpgrp()) Enter();
   g_redraw = 1;
   Wake();
   errno = saved;
@@ -107,17 +125,13 @@ void OnResize(int) {
 void Install(int sig, void (*fn)(int), int flags) {
   struct sigaction sa {};
   sa.sa_handler = fn;
-  sigemptyset(&sa.sa_mask);
+  FatalSet(&sa.sa_mask);
   sa.sa_flags = flags;
   sigaction(sig, &sa, nullptr);
 }
 
 void InstallHandlers() {
-  for (int sig : {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ,
-                  SIGVTALRM, SIGPROF})
-    Install(sig, OnFatal, 0);
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS})
-    Install(sig, OnFatal, SA_RESETHAND);
+  for (int sig : kFatal) Install(sig, OnFatal, SA_RESETHAND);
   Install(SIGPIPE, SIG_IGN, 0);
   Install(SIGTSTP, OnSuspend, 0);
   Install(SIGWINCH, OnResize, SA_RESTART);
@@ -172,6 +186,7 @@ bool Terminal::open(std::string* error) {
 }
 
 void Terminal::take_over() {
+  g_parent = ::getppid();
   InstallHandlers();
   Enter();
 }
@@ -187,7 +202,12 @@ void Terminal::give_back() {
     if (::read(g_in, junk, sizeof junk) <= 0) break;
   }
   ::tcflush(g_in, TCIFLUSH);
+  // Not cut short by a signal: its handler would find the restore already begun.
+  sigset_t fatal, old;
+  FatalSet(&fatal);
+  ::sigprocmask(SIG_BLOCK, &fatal, &old);
   Restore(true);
+  ::sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 void Terminal::write(std::string_view bytes) const { WriteAll(out_, bytes.data(), bytes.size()); }

@@ -4,6 +4,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +25,8 @@ termios g_saved;
 char g_teardown[kMaxTeardown];
 size_t g_teardown_len = 0;
 std::atomic<bool> g_done{true};
+
+std::atomic<pid_t> g_child{0};
 
 int g_wake_fd = -1;
 std::atomic<unsigned> g_events{0};
@@ -46,6 +50,57 @@ void WriteRaw(const char* p, size_t n) {
   }
 }
 
+long NowMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
+}
+
+// Until the child has ended (and is reaped) or ms have passed; true when it has ended.
+// ECHILD counts as ended: someone else reaped it.
+bool AwaitEnd(pid_t child, long ms) {
+  const long deadline = NowMs() + ms;
+  for (;;) {
+    int status = 0;
+    const pid_t r = waitpid(child, &status, WNOHANG);
+    if (r == child || (r < 0 && errno != EINTR)) return true;
+    if (NowMs() >= deadline) return false;
+    const timespec pause{0, 5'000'000};
+    nanosleep(&pause, nullptr);
+  }
+}
+
+// Time a child gets to give back what it changed on the terminal, then to die once killed:
+// well within two seconds together.
+constexpr long kGraceMs = 800, kKillMs = 800;
+
+// Only once the child can no longer write does the restore begin: whatever it was writing
+// (its set-up, its own restore) cannot land after ours.
+void EndChild(int why) {
+  const pid_t child = g_child.exchange(0);
+  if (child <= 0) return;
+  kill(child, why == SIGHUP ? SIGHUP : SIGTERM);
+  kill(child, SIGCONT);  // a stopped child acts on nothing until it runs again
+  if (AwaitEnd(child, kGraceMs)) return;
+  kill(child, SIGKILL);  // ignores or outlasts the request
+  AwaitEnd(child, kKillMs);
+}
+
+void Restore(int why, bool write_sequences) {
+  if (g_done.exchange(true)) return;
+  EndChild(why);
+  if (write_sequences) WriteRaw(g_teardown, g_teardown_len);
+  // Ended while in the background (a stopped job killed from the shell), changing the modes
+  // would stop us with SIGTTOU half-way out.
+  struct sigaction ignore, old;
+  std::memset(&ignore, 0, sizeof ignore);
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGTTOU, &ignore, &old);
+  tcsetattr(g_fd, TCSANOW, &g_saved);
+  sigaction(SIGTTOU, &old, nullptr);
+}
+
 // A hung-up terminal takes no writes (they could only fail, or block); a SIGHUP sent by hand
 // to a program whose terminal is still there gets the full restore.
 bool TerminalGone() {
@@ -54,14 +109,14 @@ bool TerminalGone() {
 }
 
 void OnTerminate(int sig) {
-  EmergencyRestore(sig != SIGHUP || !TerminalGone());
+  Restore(sig, sig != SIGHUP || !TerminalGone());
   signal(sig, SIG_DFL);
   raise(sig);  // delivered when the handler returns: the default action ends the process
 }
 
 void OnCrash(int sig) {
   // Installed with SA_RESETHAND: re-raising gives the default action (a core dump).
-  EmergencyRestore(true);
+  Restore(sig, true);
   raise(sig);
 }
 
@@ -76,12 +131,23 @@ void OnEvent(int sig) {
   errno = saved_errno;
 }
 
-void Handle(int sig, void (*fn)(int), int flags) {
+void FatalSet(sigset_t* set) {
+  sigemptyset(set);
+  for (int sig : kTerminating) sigaddset(set, sig);
+  for (int sig : kCrashing) sigaddset(set, sig);
+}
+
+// A restore, once begun, is finished: the fatal signals wait while a handler runs, and then
+// find it done.
+void Handle(int sig, void (*fn)(int), int flags, bool block_fatal) {
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sa.sa_handler = fn;
   sa.sa_flags = flags;
-  sigemptyset(&sa.sa_mask);
+  if (block_fatal)
+    FatalSet(&sa.sa_mask);
+  else
+    sigemptyset(&sa.sa_mask);
   sigaction(sig, &sa, nullptr);
 }
 
@@ -104,10 +170,10 @@ void Install(int wake_fd) {
   g_wake_fd = wake_fd;
   for (size_t i = 0; i < std::size(kAll); ++i) sigaction(kAll[i], nullptr, &g_previous[i]);
   g_installed = true;
-  for (int sig : kTerminating) Handle(sig, OnTerminate, 0);
-  for (int sig : kCrashing) Handle(sig, OnCrash, SA_RESETHAND);
-  for (int sig : kEvents) Handle(sig, OnEvent, SA_RESTART);
-  Handle(SIGPIPE, SIG_IGN, 0);
+  for (int sig : kTerminating) Handle(sig, OnTerminate, 0, true);
+  for (int sig : kCrashing) Handle(sig, OnCrash, SA_RESETHAND, true);
+  for (int sig : kEvents) Handle(sig, OnEvent, SA_RESTART, false);
+  Handle(SIGPIPE, SIG_IGN, 0, false);
   g_previous_terminate = std::set_terminate(OnUncaught);
 }
 
@@ -130,10 +196,16 @@ void Arm(int fd, const termios& saved, const std::string& teardown) {
 
 void Disarm() { g_done.store(true); }
 
-void EmergencyRestore(bool write_sequences) {
-  if (g_done.exchange(true)) return;
-  if (write_sequences) WriteRaw(g_teardown, g_teardown_len);
-  tcsetattr(g_fd, TCSANOW, &g_saved);
+void EmergencyRestore(bool write_sequences) { Restore(SIGTERM, write_sequences); }
+
+void LendTo(pid_t child) { g_child.store(child); }
+
+void TakeBack() { g_child.store(0); }
+
+void BlockFatal(bool block) {
+  sigset_t set;
+  FatalSet(&set);
+  sigprocmask(block ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
 }
 
 unsigned TakeEvents() { return g_events.exchange(0); }

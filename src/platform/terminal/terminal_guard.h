@@ -2,6 +2,7 @@
 // every fatal signal, exit() and std::terminate; and the signals the main flow must act on
 // (resize, suspend, continue), passed to it through a flag and a self-pipe.
 #pragma once
+#include <sys/types.h>
 #include <termios.h>
 
 #include <string>
@@ -20,8 +21,21 @@ void Arm(int fd, const termios& saved, const std::string& teardown);
 // The terminal was given back by the normal path: nothing left to restore.
 void Disarm();
 // The restore itself; does nothing when disarmed or already done. Without write_sequences only
-// the modes are restored (after a hang-up writes fail or block).
+// the modes are restored (after a hang-up writes fail or block). A child program holding the
+// terminal is ended first (see LendTo), so the restore is the last write the terminal gets.
 void EmergencyRestore(bool write_sequences);
+
+// A child program holds the terminal from now on: an emergency restore first asks it to end
+// (SIGHUP on a hang-up, else SIGTERM, with SIGCONT should it be stopped), waits for it a
+// bounded time, kills it if it is still there, and only then writes. Set it with the fatal
+// signals blocked (BlockFatal) between fork and this call, so none can slip in between.
+void LendTo(pid_t child);
+// The child has ended (call with the fatal signals blocked, before reaping it): nothing to end.
+void TakeBack();
+
+// Blocks (true) or unblocks the signals whose handlers restore the terminal. Only around a
+// few system calls: a real fault while blocked would end the process without a restore.
+void BlockFatal(bool block);
 
 enum Event : unsigned { kResize = 1, kSuspend = 2, kContinue = 4 };
 // Events that arrived since the last call.

@@ -165,9 +165,9 @@ class TerminalHost final : public Host, private InputSink {
       return;
     }
     leave(TCSADRAIN);
-    // Should the magazine die while the child has the terminal, the user's modes still come
-    // back; the child writes its own closing sequences.
-    guard::Arm(tty_.out_fd(), tty_.saved(), std::string());
+    // Should the magazine die while the child has the terminal, the child is ended first and
+    // then everything it may have turned on is turned off, the alternate screen included.
+    guard::Arm(tty_.out_fd(), tty_.saved(), TeardownSequence(TerminalModes{}));
     released_ = true;
   }
   void reclaim_terminal() override {
