@@ -119,7 +119,8 @@ class PicviewPty : public PicviewTest {
   // answer: what the terminal played here says to the viewer's queries (by default DA1
   // without graphics, as every real terminal answers at least DA1); nullptr: nothing, and the
   // viewer gives up on them after its limit.
-  void Start(const std::vector<std::string>& args, const char* answer = "\x1b[?62;22c") {
+  void Start(const std::vector<std::string>& args, const char* answer = "\x1b[?62;22c",
+             bool under_a_parent = false) {
     struct winsize ws {};
     ws.ws_col = 100;
     ws.ws_row = 30;
@@ -132,6 +133,9 @@ class PicviewPty : public PicviewTest {
     if (pid_ == 0) {
       close(master_);
       if (login_tty(slave) != 0) _exit(127);
+      // A parent of its own that the test can kill outright, as a magazine can be.
+      if (under_a_parent && fork() != 0)
+        for (;;) pause();
       std::vector<char*> argv{const_cast<char*>(DH_PICVIEW_EXE)};
       for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
@@ -178,6 +182,19 @@ class PicviewPty : public PicviewTest {
       if (n <= 0) return;
       screen_.append(buf, static_cast<size_t>(n));
     }
+  }
+  // Collects output until every holder of the terminal has closed it; false after 10 s.
+  bool ReadUntilClosed() {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < limit) {
+      struct pollfd p {master_, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buf[4096];
+      const ssize_t n = read(master_, buf, sizeof buf);
+      if (n <= 0) return true;
+      screen_.append(buf, static_cast<size_t>(n));
+    }
+    return false;
   }
   void Send(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
   bool Running() { return waitpid(pid_, &wstatus_, WNOHANG) == 0; }
@@ -302,6 +319,19 @@ TEST_F(PicviewPty, TerminationSignalsRestoreTheTerminal) {
     close(master_);
     master_ = -1;
   }
+}
+
+// A program killed outright cannot restore the terminal it lent us: the viewer's own restore,
+// on its way out, is then all the terminal gets, and it must still be whole.
+TEST_F(PicviewPty, ItsParentKilledOutrightStillLeavesTheTerminalAsFound) {
+  Start({"-SUPPRESS", "-Q", "-M", "320x200x256", "DHB4.DAT"}, "\x1b[?62;22c", true);
+  ASSERT_TRUE(Running());
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+  Send("k");
+  ASSERT_TRUE(ReadUntilClosed());
+  ExpectTerminalAsFound();
 }
 
 }  // namespace

@@ -53,15 +53,15 @@ void FatalSet(sigset_t* set) {
   for (int sig : kFatal) sigaddset(set, sig);
 }
 
-// Once the program that started us is gone, the terminal is no longer ours to touch: a
-// magazine that ended us on its way out restores it after we are gone, and a shell may
-// already have taken it back.
+// The program that started us waits for us to end before it restores the terminal itself, so
+// our restore can never land after its own. Once it is gone (killed outright, which it cannot
+// act on), ours is the only restore the terminal will get: still given, but we never take the
+// terminal again.
 bool ParentGone() { return g_parent != 0 && ::getppid() != g_parent; }
 
 // Async-signal-safe: write() and tcsetattr() only.
 void Restore(bool drain) {
   if (!g_active.exchange(false)) return;
-  if (ParentGone()) return;
   if (g_kitty) WriteAll(g_out, kKittyDelete, sizeof kKittyDelete - 1);
   WriteAll(g_out, kLeave, sizeof kLeave - 1);
   ::tcsetattr(g_in, drain ? TCSADRAIN : TCSANOW, &g_saved);
