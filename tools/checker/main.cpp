@@ -18,10 +18,7 @@
 #include "datafile/examine.h"
 #include "datafile/render.h"
 #include "datafile/slots.h"
-
-#ifndef DH_VERSION
-#define DH_VERSION "0"
-#endif
+#include "datafile/tool_cli.h"
 
 namespace {
 
@@ -47,15 +44,9 @@ int Help() {
   return std::fflush(stdout) == 0 ? 0 : 2;
 }
 
-int Version() {
-  std::printf("dh_checker (duskharbor) " DH_VERSION "\n");
-  return std::fflush(stdout) == 0 ? 0 : 2;
-}
+int Version() { return datafile::cli::Version("dh_checker", 2); }
 
-int BadUsage(const std::string& problem) {
-  std::fprintf(stderr, "dh_checker: %s; see 'dh_checker --help'\n", problem.c_str());
-  return 2;
-}
+int BadUsage(const std::string& problem) { return datafile::cli::BadUsage("dh_checker", problem); }
 
 bool ReadFile(const char* path, std::vector<uint8_t>& out) {
   struct Closer {

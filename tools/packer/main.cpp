@@ -12,10 +12,7 @@
 
 #include "datafile/pack.h"
 #include "datafile/slots.h"
-
-#ifndef DH_VERSION
-#define DH_VERSION "0"
-#endif
+#include "datafile/tool_cli.h"
 
 namespace {
 
@@ -44,15 +41,9 @@ int Help() {
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-int Version() {
-  std::printf("dh_packer (duskharbor) " DH_VERSION "\n");
-  return std::fflush(stdout) == 0 ? 0 : 1;
-}
+int Version() { return datafile::cli::Version("dh_packer", 1); }
 
-int BadUsage(const std::string& problem) {
-  std::fprintf(stderr, "dh_packer: %s; see 'dh_packer --help'\n", problem.c_str());
-  return 2;
-}
+int BadUsage(const std::string& problem) { return datafile::cli::BadUsage("dh_packer", problem); }
 
 }  // namespace
 
