@@ -158,7 +158,8 @@ TEST_F(TerminalE2E, SmallTerminalShowsANoticeAndAResizeRepaints) {
   EXPECT_FALSE(run.screen().contains("Choice:"));
   run.resize(100, 30);
   ASSERT_TRUE(run.wait_text("Choice:")) << run.dump();
-  EXPECT_EQ(run.screen().row_text(0), "■ DUSKHARBOR Magazine");
+  // Centred: 10 columns and 2 rows of margin.
+  EXPECT_EQ(run.screen().row_text(2).find("■ DUSKHARBOR Magazine"), 10u);
   // The margins are black too.
   EXPECT_EQ(e2e::DosBg(run.screen().cell(90, 28)), kBlack);
   run.send("n");

@@ -36,8 +36,14 @@ int DosOfAnsiIndex(int ansi) {
     if (kDosToAnsi[d] == ansi) return d;
   return -1;
 }
-// A 24-bit colour counts as a DOS colour only when it is exactly its VGA value.
+// A 24-bit colour counts as a DOS colour only when it is exactly its VGA value, an entry of
+// 16-255 only when it is the one chosen for that colour.
 int DosOfColour(int index, uint32_t rgb) {
+  if (index >= 16) {
+    for (int d = 0; d < 16; ++d)
+      if (pc::VgaToXterm256(static_cast<uint8_t>(d)) == index) return d;
+    return -1;
+  }
   if (index != Cell::kRgb) return DosOfAnsiIndex(index);
   for (int d = 0; d < 16; ++d)
     if (pc::kVgaRgb[d] == rgb) return d;

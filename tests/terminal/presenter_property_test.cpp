@@ -9,6 +9,7 @@
 
 #include "platform/cp437.h"
 #include "platform/machine.h"
+#include "platform/terminal/capabilities.h"
 #include "platform/terminal/presenter.h"
 #include "platform/terminal/sequences.h"
 #include "platform/terminal/terminal_profile.h"
@@ -41,6 +42,22 @@ class PresenterPropertyTest : public test::HeadlessTest,
     vt_.feed(pc::SetupSequence(pc::TerminalModes{}));  // autowrap off, as on the real terminal
   }
 
+  // A frame into the terminal. libvterm always erases in the current background; a terminal
+  // without background colour erase clears to its own default colours, shown here by clearing
+  // with the default pen (DECSC/DECRC keep the pen around it).
+  void feed(const std::string& out) {
+    if (presenter_.profile().bce) {
+      vt_.feed(out);
+      return;
+    }
+    std::string plain = out;
+    for (size_t at = 0; (at = plain.find("\x1b[2J", at)) != std::string::npos;) {
+      plain.replace(at, 4, "\x1b" "7\x1b[0m\x1b[2J\x1b" "8");
+      at += 13;
+    }
+    vt_.feed(plain);
+  }
+
   void resize(int cols, int rows) {
     presenter_.set_size(cols, rows);
     vt_.resize(cols, rows);
@@ -51,12 +68,14 @@ class PresenterPropertyTest : public test::HeadlessTest,
     pc::Presenter fresh;
     fresh.set_profile(GetParam().make());
     fresh.set_size(presenter_.cols(), presenter_.rows());
+    fresh.set_depth(presenter_.depth());
     std::string out;
     fresh.render(pc(), now_us, out);
     return out.size();
   }
 
-  // Compares every cell of the PC's screen (and the margins around it) with the terminal.
+  // Compares every cell of the PC's screen, centred in the terminal, and the black margins
+  // around it with what the terminal shows.
   void expect_shown(uint64_t now_us, const std::string& context) {
     if (presenter_.cols() < pc::kMinCols || presenter_.rows() < pc::kMinRows) {
       EXPECT_NE(vt_.row_text(0).find("DUSKHARBOR needs"), std::string::npos) << context;
@@ -64,6 +83,9 @@ class PresenterPropertyTest : public test::HeadlessTest,
     }
     const pc::Machine& m = pc();
     const int rows = std::min(m.video.rows(), presenter_.rows());
+    const int ox = (presenter_.cols() - kColumns) / 2, oy = (presenter_.rows() - rows) / 2;
+    ASSERT_EQ(presenter_.origin_col(), ox) << context;
+    ASSERT_EQ(presenter_.origin_row(), oy) << context;
     const bool blink_off = (now_us / kBlinkPhaseUs) & 1;
     const bool pointer = m.mouse.pointer_shown();
     for (int row = 0; row < rows; ++row) {
@@ -76,7 +98,7 @@ class PresenterPropertyTest : public test::HeadlessTest,
         int fg = attr & 15;
         const bool blank = ch == 0 || ch == ' ' || ch == 0xFF;
         if ((attr & 0x80) && blink_off) fg = bg;  // the glyph stays, in its background colour
-        const e2e::Cell c = vt_.cell(col, row);
+        const e2e::Cell c = vt_.cell(col + ox, row + oy);
         ASSERT_EQ(e2e::DosBg(c), bg) << context << " at " << col << "," << row;
         if (blank) {
           // A blank's foreground is never seen.
@@ -93,20 +115,19 @@ class PresenterPropertyTest : public test::HeadlessTest,
         }
       }
     }
-    // Beyond the PC's screen everything stays blank; black where erases keep colours.
+    // Beyond the PC's screen everything stays blank and black, the border of a DOS screen.
     for (int row = 0; row < presenter_.rows(); ++row)
-      for (int col = row < rows ? kColumns : 0; col < presenter_.cols(); ++col) {
+      for (int col = 0; col < presenter_.cols(); ++col) {
+        if (row >= oy && row < oy + rows && col >= ox && col < ox + kColumns) continue;
         const e2e::Cell c = vt_.cell(col, row);
         ASSERT_TRUE(c.ch == 0 || c.ch == U' ') << context << " margin " << col << "," << row;
-        if (presenter_.profile().bce) {
-          ASSERT_EQ(e2e::DosBg(c), 0) << context << " margin " << col << "," << row;
-        }
+        ASSERT_EQ(e2e::DosBg(c), 0) << context << " margin " << col << "," << row;
       }
     const pc::Cursor& cur = m.cursor();
     if (cur.visible && cur.row < rows) {
       EXPECT_TRUE(vt_.cursor_visible()) << context;
-      EXPECT_EQ(vt_.cursor_col(), cur.col) << context;
-      EXPECT_EQ(vt_.cursor_row(), cur.row) << context;
+      EXPECT_EQ(vt_.cursor_col(), cur.col + ox) << context;
+      EXPECT_EQ(vt_.cursor_row(), cur.row + oy) << context;
     } else {
       EXPECT_FALSE(vt_.cursor_visible()) << context;
     }
@@ -195,9 +216,11 @@ void Mutate(std::mt19937& rng, pc::Machine& m, int& cols, int& rows, bool& resiz
       break;
     }
     case 9: {  // the terminal resized, sometimes too small or larger than the screen
-      static const int kSizes[][2] = {{80, 25}, {80, 25}, {100, 30}, {81, 25},
-                                      {80, 26}, {60, 20}, {80, 50}};
-      const auto& s = kSizes[pick(0, 6)];
+      static const int kSizes[][2] = {{80, 25}, {80, 25}, {100, 30}, {81, 25}, {80, 26},
+                                      {60, 20}, {80, 50}, {120, 40}, {101, 31}, {90, 60},
+                                      {80, 24}, {79, 25}};
+      constexpr int kCount = sizeof kSizes / sizeof kSizes[0];
+      const auto& s = kSizes[pick(0, kCount - 1)];
       cols = s[0];
       rows = s[1];
       resized = true;
@@ -215,6 +238,9 @@ TEST_P(PresenterPropertyTest, TerminalShowsEveryFrameExactly) {
   for (uint32_t seed = 1; seed <= 60; ++seed) {
     std::mt19937 rng(seed);
     m.set_mode(seed % 3 == 0 ? pc::kModeC4350 : pc::kModeC80);
+    static const pc::ColorDepth kDepths[] = {pc::ColorDepth::k16, pc::ColorDepth::k256,
+                                             pc::ColorDepth::k24bit};
+    presenter_.set_depth(kDepths[(seed / 3) % 3]);
     int cols = 80, rows = 25;
     resize(cols, rows);
     presenter_.invalidate();
@@ -226,8 +252,9 @@ TEST_P(PresenterPropertyTest, TerminalShowsEveryFrameExactly) {
       now += std::uniform_int_distribution<uint64_t>(0, kBlinkPhaseUs)(rng);
       std::string out;
       presenter_.render(m, now, out);
-      vt_.feed(out);
-      const std::string context = std::string(GetParam().name) + " seed " +
+      feed(out);
+      const std::string context = std::string(GetParam().name) + " depth " +
+                                  pc::DepthName(presenter_.depth()) + " seed " +
                                   std::to_string(seed) + " frame " + std::to_string(frame);
       if (!resized && presenter_.cols() >= pc::kMinCols && presenter_.rows() >= pc::kMinRows) {
         ASSERT_LE(out.size(), full_repaint_bytes(now)) << context;
@@ -259,7 +286,7 @@ TEST_P(PresenterPropertyTest, EdgeFramesStayExact) {
   auto step = [&](const char* what) {
     std::string out;
     presenter_.render(m, now, out);
-    vt_.feed(out);
+    feed(out);
     expect_shown(now, std::string(GetParam().name) + ": " + what);
   };
   step("first paint");
@@ -269,8 +296,16 @@ TEST_P(PresenterPropertyTest, EdgeFramesStayExact) {
     for (int col = 0; col < kColumns; ++col)
       m.video.put(col, row, static_cast<uint8_t>('a' + (row + col) % 26), 0x4A);
   step("everything changes");
-  // A scroll by one line while the pointer moves over the block and blink flips.
-  for (int i = 0; i < 6; ++i) {
+  // A scroll by one line while the pointer moves over the block and blink flips, at the top
+  // left of an 80x25 terminal, then centred in larger ones.
+  for (int i = 0; i < 18; ++i) {
+    if (i == 6) {
+      resize(121, 41);
+      step("re-centred");
+    } else if (i == 12) {
+      resize(100, 26);
+      step("re-centred, one row of margin below");
+    }
     for (int row = 2; row < 22; ++row)
       for (int col = 0; col < kColumns; ++col)
         m.video.put(col, row, m.video.ch(col, row + 1), m.video.attr(col, row + 1));

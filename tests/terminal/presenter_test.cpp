@@ -94,13 +94,20 @@ TEST(SgrTest, SendsOnlyWhatChangesAndLeavesBrightWith22) {
   };
   for (const SgrCase& c : cases) {
     std::string out;
-    pc::AppendSgr(out, c.from, c.to, false);
+    pc::AppendSgr(out, c.from, c.to, pc::ColorDepth::k16);
     EXPECT_EQ(out, c.bytes) << int(c.from.fg) << "," << int(c.from.bg) << " -> " << int(c.to.fg)
                             << "," << int(c.to.bg);
   }
   std::string rgb;
-  pc::AppendSgr(rgb, {7, 0}, {6, 0}, true);
+  pc::AppendSgr(rgb, {7, 0}, {6, 0}, pc::ColorDepth::k24bit);
   EXPECT_EQ(rgb, "\x1b[38;2;170;85;0m");
+  // 256 colours: fixed entries, and leaving a bright colour needs no bold reset.
+  std::string indexed;
+  pc::AppendSgr(indexed, {15, 1}, {7, 1}, pc::ColorDepth::k256);
+  EXPECT_EQ(indexed, "\x1b[38;5;248m");
+  indexed.clear();
+  pc::AppendSgr(indexed, {}, {6, 1}, pc::ColorDepth::k256);
+  EXPECT_EQ(indexed, "\x1b[0;38;5;130;48;5;19m");
 }
 
 TEST_F(PresenterTest, BrightToNormalOnTheWireDropsBold) {
@@ -202,8 +209,9 @@ TEST_F(PresenterTest, SmallTerminalGetsANoticeAndGrowingBackRepaints) {
 
   resize(90, 30);
   frame();
-  EXPECT_EQ(vt_.row_text(0), "Z");
+  EXPECT_EQ(cell(5, 2).ch, U'Z') << "centred: 5 columns and 2 rows of margin";
   EXPECT_EQ(e2e::DosBg(cell(85, 28)), 0) << "margins black";
+  EXPECT_EQ(e2e::DosBg(cell(0, 0)), 0) << "margins black";
 }
 
 TEST_F(PresenterTest, TallModeShowsWhatFitsTheTerminal) {
@@ -215,13 +223,41 @@ TEST_F(PresenterTest, TallModeShowsWhatFitsTheTerminal) {
   EXPECT_EQ(vt_.row_text(29), "T");
 }
 
-TEST_F(PresenterTest, TrueColourUsesTheVgaPalette) {
-  presenter_.set_truecolor(true);
-  put(0, 0, 'b', 0x16);  // brown on blue
-  frame();
-  EXPECT_EQ(cell(0, 0).fg, e2e::Cell::kRgb);
-  EXPECT_EQ(cell(0, 0).fg_rgb, 0xAA5500u);
-  EXPECT_EQ(cell(0, 0).bg_rgb, 0x0000AAu);
+TEST_F(PresenterTest, EachDepthShowsTheVgaColours) {
+  // Every foreground on every background, then read back as the terminal holds it.
+  for (int a = 0; a < 128; ++a) put(a % 80, a / 80, 'A', static_cast<uint8_t>(a));
+  struct DepthCase {
+    pc::ColorDepth depth;
+    const char* name;
+  };
+  for (const DepthCase& d : {DepthCase{pc::ColorDepth::k24bit, "24-bit"},
+                             DepthCase{pc::ColorDepth::k256, "256"},
+                             DepthCase{pc::ColorDepth::k16, "16"}}) {
+    presenter_.set_depth(d.depth);
+    frame();
+    for (int a = 0; a < 128; ++a) {
+      const e2e::Cell c = cell(a % 80, a / 80);
+      const int fg = a & 15, bg = a >> 4;
+      ASSERT_EQ(c.ch, U'A') << d.name << " attr " << a;
+      switch (d.depth) {
+        case pc::ColorDepth::k24bit:
+          ASSERT_EQ(c.fg, e2e::Cell::kRgb) << a;
+          EXPECT_EQ(c.fg_rgb, pc::kVgaRgb[fg]) << "attr " << a;
+          EXPECT_EQ(c.bg_rgb, pc::kVgaRgb[bg]) << "attr " << a;
+          break;
+        case pc::ColorDepth::k256:
+          // The fixed entries 16-255, never the themed 0-15: brown is 130, not yellow.
+          EXPECT_EQ(c.fg, pc::VgaToXterm256(static_cast<uint8_t>(fg))) << "attr " << a;
+          EXPECT_EQ(c.bg, pc::VgaToXterm256(static_cast<uint8_t>(bg))) << "attr " << a;
+          EXPECT_GE(c.fg, 16) << "attr " << a;
+          break;
+        case pc::ColorDepth::k16:
+          EXPECT_EQ(c.fg, e2e::AnsiIndexOfDos(fg)) << "attr " << a;
+          EXPECT_EQ(c.bg, e2e::AnsiIndexOfDos(bg)) << "attr " << a;
+          break;
+      }
+    }
+  }
 }
 
 TEST_F(PresenterTest, FinalScreenKeepsRowsDownToTheCursorInExplicitColours) {

@@ -16,7 +16,13 @@
 namespace {
 
 // The VGA colours the checks look for.
-constexpr uint32_t kCyan = 0x00AAAA, kLightGrey = 0xAAAAAA, kLightCyan = 0x55FFFF, kWhite = 0xFFFFFF;
+constexpr uint32_t kBlack = 0x000000, kCyan = 0x00AAAA, kLightGrey = 0xAAAAAA, kLightCyan = 0x55FFFF,
+                   kWhite = 0xFFFFFF;
+
+// The terminal cell of the PC's top-left one: the 80x25 screen centred in the window.
+struct Origin {
+  int x = 0, y = 0;
+};
 
 xt::Display* g_display = nullptr;
 
@@ -47,33 +53,45 @@ class XtermE2E : public ::testing::TestWithParam<Terminal> {
   std::string shot(const char* what) { return std::string(GetParam().name) + "_" + what; }
 
   // From the start to the main menu: the greeting's question, the intro picture, menu 1.
-  void to_the_menu(xt::Xterm& x) {
-    ASSERT_TRUE(x.wait_for(shot("greeting"), [&](const xt::Shot& s) { return greeting(x, s); }))
+  void to_the_menu(xt::Xterm& x, Origin o = {}) {
+    ASSERT_TRUE(x.wait_for(shot("greeting"), [&](const xt::Shot& s) { return greeting(x, s, o); }))
         << "no greeting in VGA light grey";
     ASSERT_TRUE(x.key("y"));
-    ASSERT_TRUE(x.wait_for(shot("intro"), [&](const xt::Shot& s) { return x.colours(s, 40, 12) > 1; }))
+    ASSERT_TRUE(x.wait_for(shot("intro"), [&](const xt::Shot& s) { return x.colours(s, o.x + 40, o.y + 12) > 1; }))
         << "no intro picture";
     ASSERT_TRUE(x.key("space"));
-    ASSERT_TRUE(x.wait_for(shot("menu1"), [&](const xt::Shot& s) { return menu_open(x, s, 4, 30, 17); }))
+    ASSERT_TRUE(x.wait_for(shot("menu1"), [&](const xt::Shot& s) { return menu_open(x, s, 4, 30, 17, o); }))
         << "menu 1 not open in VGA colours";
   }
 
  public:
   // "Choice:" on row 9 (0-based 8), light grey on black.
-  static bool greeting(xt::Xterm& x, const xt::Shot& s) {
-    return x.count(s, 0, 8, kLightGrey) > 0 && x.count(s, 6, 8, kLightGrey) > 0;
+  static bool greeting(xt::Xterm& x, const xt::Shot& s, Origin o = {}) {
+    return x.count(s, o.x, o.y + 8, kLightGrey) > 0 && x.count(s, o.x + 6, o.y + 8, kLightGrey) > 0;
   }
 
   // The open menu in exact VGA colours: its title light cyan and the others cyan on the
   // toolbar; its first item selected, white on light grey, with a blank cell of the box's
   // light grey before it.
-  static bool menu_open(xt::Xterm& x, const xt::Shot& s, int title_col, int item_col, int item_row) {
+  static bool menu_open(xt::Xterm& x, const xt::Shot& s, int title_col, int item_col, int item_row,
+                        Origin o = {}) {
     for (int col : {4, 36, 64}) {  // the first letters of the three titles
       const uint32_t want = col == title_col ? kLightCyan : kCyan;
-      if (x.count(s, col, 24, want) == 0) return false;
+      if (x.count(s, o.x + col, o.y + 24, want) == 0) return false;
     }
-    return x.count(s, item_col - 1, item_row, kLightGrey) == x.cell_w() * x.cell_h() &&
-           x.count(s, item_col, item_row, kWhite) > 0 && x.count(s, item_col, item_row, kLightGrey) > 0;
+    const int c = o.x + item_col, r = o.y + item_row;
+    return x.count(s, c - 1, r, kLightGrey) == x.cell_w() * x.cell_h() &&
+           x.count(s, c, r, kWhite) > 0 && x.count(s, c, r, kLightGrey) > 0;
+  }
+
+  // Every pixel of the window outside the PC's screen black: the border of a DOS screen.
+  static bool border_black(xt::Xterm& x, const xt::Shot& s, int cols, int rows, Origin o) {
+    const int full = x.cell_w() * x.cell_h();
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c)
+        if ((r < o.y || r >= o.y + 25 || c < o.x || c >= o.x + 80) && x.count(s, c, r, kBlack) != full)
+          return false;
+    return true;
   }
 };
 
@@ -85,6 +103,22 @@ TEST_P(XtermE2E, ExactVgaColoursAndAClickOnTheToolbar) {
   ASSERT_TRUE(x->click(68, 24));
   EXPECT_TRUE(x->wait_for(shot("menu3"), [&](const xt::Shot& s) { return menu_open(*x, s, 64, 26, 16); }))
       << "the click did not open menu 3";
+}
+
+// A larger window: the screen centred at floor((100-80)/2), floor((30-25)/2) with a black
+// border, and a click on "Art Ads" at that offset still opens menu 3.
+TEST_P(XtermE2E, CentredInALargerWindowWithTheClickTranslated) {
+  constexpr int kCols = 100, kRows = 30;
+  const Origin o{10, 2};
+  auto x = start(GetParam(), kCols, kRows);
+  to_the_menu(*x, o);
+  EXPECT_TRUE(x->wait_for(shot("centred_menu1"), [&](const xt::Shot& s) {
+    return border_black(*x, s, kCols, kRows, o);
+  })) << "the border is not black";
+  ASSERT_TRUE(x->click(o.x + 68, o.y + 24));
+  EXPECT_TRUE(x->wait_for(shot("centred_menu3"), [&](const xt::Shot& s) {
+    return menu_open(*x, s, 64, 26, 16, o) && border_black(*x, s, kCols, kRows, o);
+  })) << "the click did not open menu 3";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <string>
 
-namespace pc {
+#include "platform/terminal/palette.h"
 
-enum class ColorDepth : uint8_t { k16, k256, k24bit };
+namespace pc {
 
 const char* DepthName(ColorDepth d);
 

@@ -45,7 +45,7 @@ void AppendFinalScreen(const Machine& m, int term_cols, std::string& out) {
     for (int col = 0; col < end; ++col) {
       const uint8_t attr = v.attr(col, row);
       const Pen cell{static_cast<uint8_t>(attr & 0x0F), static_cast<uint8_t>((attr >> 4) & 7)};
-      AppendSgr(out, pen, cell, false);
+      AppendSgr(out, pen, cell, ColorDepth::k16);
       pen = cell;
       char utf8[4];
       out.append(utf8, Cp437ToUtf8(v.ch(col, row), utf8));

@@ -64,8 +64,9 @@ class InputDecoder {
   static constexpr size_t kMaxAnswer = 256;
   // How long a partial answer waits for its next byte before it is dropped.
   static constexpr uint64_t kAnswerStallUs = 1'000'000;
-  // Mouse positions are clamped to the largest text screen.
-  static constexpr int kMaxCol = 79, kMaxRow = 49;
+  // Mouse positions are terminal cells (the host maps them onto the PC's screen, whose
+  // driver clamps them); only absurd values are cut.
+  static constexpr int kMaxCol = 9999, kMaxRow = 9999;
 
  private:
   enum class State : uint8_t {

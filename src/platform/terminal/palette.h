@@ -4,6 +4,10 @@
 
 namespace pc {
 
+// How many colours the terminal shows: its 16 themed ones, the fixed entries of the xterm
+// 256-colour palette, or any 24-bit colour.
+enum class ColorDepth : uint8_t { k16, k256, k24bit };
+
 // The default EGA/VGA palette as 0xRRGGBB, by DOS colour number (6 is brown, not dark yellow).
 inline constexpr uint32_t kVgaRgb[16] = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,

@@ -92,9 +92,9 @@ void Presenter::set_size(int cols, int rows) {
   invalidate();
 }
 
-void Presenter::set_truecolor(bool on) {
-  if (on == truecolor_) return;
-  truecolor_ = on;
+void Presenter::set_depth(ColorDepth d) {
+  if (d == depth_) return;
+  depth_ = d;
   invalidate();
 }
 
@@ -146,12 +146,13 @@ void Presenter::hide_cursor_for_drawing(Term& t, std::string& out) const {
   t.cursor_shown = 0;
 }
 
-// An erase or a scroll fills with the pen's background. Beyond the PC's screen (a larger
-// terminal) that must stay black.
+// An erase or a scroll fills with the pen's background. Beyond the PC's screen (the margins of
+// a larger terminal) that must stay black. An erase to the right or a scrolled-in line reaches
+// both side margins when there are any; an erase below reaches the bottom margin.
 bool Presenter::fill_reaches_safely(uint8_t bg, bool right, bool below) const {
   if (!profile_.bce) return false;
   if (bg == 0) return true;
-  return (!right || cols_ == kColumns) && (!below || rows_ == shown_rows_);
+  return (!right || cols_ == kColumns) && (!below || off_y_ + shown_rows_ == rows_);
 }
 
 Pen Presenter::pen_for(const Shown& s, Pen current) const {
@@ -161,13 +162,15 @@ Pen Presenter::pen_for(const Shown& s, Pen current) const {
 
 void Presenter::set_fill(Term& t, uint8_t bg, std::string& out) const {
   const Pen want{t.pen.known() ? t.pen.fg : uint8_t{7}, bg};
-  AppendSgr(out, t.pen, want, truecolor_);
+  AppendSgr(out, t.pen, want, depth_);
   t.pen = want;
 }
 
+// Moves in the PC's cells; the absolute sequences (CUP, CHA, VPA) and CR see the terminal's.
 void Presenter::move_to(Term& t, int col, int row, std::string& out) const {
   if (t.row == row && t.col == col) return;
-  int best = CupCost(col, row);
+  const int tcol = col + off_x_, trow = row + off_y_;
+  int best = CupCost(tcol, trow);
   enum RowWay { kRowStay, kLf, kCud, kCuu, kVpa } row_way = kRowStay;
   enum ColWay { kColStay, kCr, kCha, kCuf, kCub, kBs, kCrCuf } col_way = kColStay;
   bool relative = false;
@@ -179,8 +182,8 @@ void Presenter::move_to(Term& t, int col, int row, std::string& out) const {
       row_cost = CsiCost(k);
       rw = row > t.row ? kCud : kCuu;
       if (row > t.row && k < row_cost) row_cost = k, rw = kLf;
-      if (profile_.vpa && 3 + Digits(row + 1) - (row == 0) < row_cost)
-        row_cost = row == 0 ? 3 : 3 + Digits(row + 1), rw = kVpa;
+      if (profile_.vpa && 3 + Digits(trow + 1) - (trow == 0) < row_cost)
+        row_cost = trow == 0 ? 3 : 3 + Digits(trow + 1), rw = kVpa;
     }
     int col_cost = INT_MAX;
     ColWay cw = kColStay;
@@ -188,9 +191,9 @@ void Presenter::move_to(Term& t, int col, int row, std::string& out) const {
       if (cost < col_cost) col_cost = cost, cw = w;
     };
     if (t.col >= 0 && col == t.col) consider(kColStay, 0);
-    if (col == 0) consider(kCr, 1);
-    consider(kCha, col == 0 ? 3 : 3 + Digits(col + 1));
-    if (col > 0) consider(kCrCuf, 1 + CsiCost(col));
+    if (tcol == 0) consider(kCr, 1);
+    consider(kCha, tcol == 0 ? 3 : 3 + Digits(tcol + 1));
+    if (tcol > 0) consider(kCrCuf, 1 + CsiCost(tcol));
     if (t.col >= 0 && col > t.col) consider(kCuf, CsiCost(col - t.col));
     if (t.col >= 0 && col < t.col) {
       consider(kCub, CsiCost(t.col - col));
@@ -204,7 +207,7 @@ void Presenter::move_to(Term& t, int col, int row, std::string& out) const {
     }
   }
   if (!relative) {
-    AppendCup(out, col, row);
+    AppendCup(out, tcol, trow);
   } else {
     const int k = std::abs(row - t.row);
     switch (row_way) {
@@ -212,16 +215,16 @@ void Presenter::move_to(Term& t, int col, int row, std::string& out) const {
       case kLf: out.append(static_cast<size_t>(k), '\n'); break;
       case kCud: AppendCsi(out, k, 'B'); break;
       case kCuu: AppendCsi(out, k, 'A'); break;
-      case kVpa: AppendCsi(out, row + 1, 'd'); break;
+      case kVpa: AppendCsi(out, trow + 1, 'd'); break;
     }
     switch (col_way) {
       case kColStay: break;
       case kCr: out += '\r'; break;
-      case kCha: AppendCsi(out, col + 1, 'G'); break;
+      case kCha: AppendCsi(out, tcol + 1, 'G'); break;
       case kCuf: AppendCsi(out, col - t.col, 'C'); break;
       case kCub: AppendCsi(out, t.col - col, 'D'); break;
       case kBs: out.append(static_cast<size_t>(t.col - col), '\b'); break;
-      case kCrCuf: out += '\r'; AppendCsi(out, col, 'C'); break;
+      case kCrCuf: out += '\r'; AppendCsi(out, tcol, 'C'); break;
     }
   }
   t.col = col;
@@ -231,14 +234,14 @@ void Presenter::move_to(Term& t, int col, int row, std::string& out) const {
 void Presenter::put_cell(Term& t, int col, int row, std::string& out) const {
   const Shown& s = target_[row][col];
   const Pen pen = pen_for(s, t.pen);
-  AppendSgr(out, t.pen, pen, truecolor_);
+  AppendSgr(out, t.pen, pen, depth_);
   t.pen = pen;
   char utf8[4];
   out.append(utf8, Cp437ToUtf8(s.ch, utf8));
   t.cells[row][col] = s;
   // After the last column the terminal's cursor column is not to be trusted; its row is
   // (autowrap is off, and a carriage return ends any pending wrap).
-  t.col = col + 1 < cols_ ? col + 1 : -1;
+  t.col = off_x_ + col + 1 < cols_ ? col + 1 : -1;
 }
 
 // Bytes needed to step over cols [from, to) of row by sending again what they show.
@@ -251,7 +254,7 @@ size_t Presenter::resend_cost(const Term& t, int row, int from, int to) const {
     const Pen want = pen_for(s, pen);
     if (!(want == pen)) {
       scratch_.clear();
-      AppendSgr(scratch_, pen, want, truecolor_);
+      AppendSgr(scratch_, pen, want, depth_);
       cost += scratch_.size();
       pen = want;
     }
@@ -370,13 +373,43 @@ void Presenter::clear_and_paint(Term& t, std::string& out) {
   const Shown cleared = profile_.bce ? Shown{' ', Pen{kAnyFg, bg}} : Shown{};
   for (auto& line : t.cells)
     for (Shown& s : line) s = cleared;
+  if (!profile_.bce) paint_margins(t, out);
   paint(t, out);
+}
+
+// Without background colour erase a clear leaves the terminal's own colours: the margins of a
+// larger terminal are painted black cell by cell.
+void Presenter::paint_margins(Term& t, std::string& out) const {
+  const int right = off_x_ + kColumns;
+  if (off_x_ == 0 && right >= cols_ && shown_rows_ >= rows_) return;
+  const Pen black{t.pen.known() ? t.pen.fg : uint8_t{7}, 0};
+  AppendSgr(out, t.pen, black, depth_);
+  t.pen = black;
+  for (int row = 0; row < rows_; ++row) {
+    const bool inside = row >= off_y_ && row < off_y_ + shown_rows_;
+    if (!inside) {
+      AppendCup(out, 0, row);
+      out.append(static_cast<size_t>(cols_), ' ');
+      continue;
+    }
+    if (off_x_ > 0) {
+      AppendCup(out, 0, row);
+      out.append(static_cast<size_t>(off_x_), ' ');
+    }
+    if (right < cols_) {
+      AppendCup(out, right, row);
+      out.append(static_cast<size_t>(cols_ - right), ' ');
+    }
+  }
+  t.col = t.row = -1;
 }
 
 // Rows that moved up or down as a block go by scrolling a region, then are drawn no more.
 void Presenter::shift_rows(Term& t, std::string& out) {
   const int rows = shown_rows_;
   if (!profile_.scroll_region || rows < 2) return;
+  // Lines scrolled in would show the terminal's own colours in the side margins.
+  if (!profile_.bce && cols_ > kColumns) return;
   uint64_t want_hash[kMaxRows];
   int blanks[kMaxRows][8] = {};  // per row of the target, its blanks of each background
   for (int row = 0; row < rows; ++row) {
@@ -450,14 +483,16 @@ void Presenter::scroll_block(Term& t, int top, int bottom, int by, uint8_t fill_
                              std::string& out) {
   hide_cursor_for_drawing(t, out);
   if (profile_.bce) set_fill(t, fill_bg, out);
-  const bool whole = top == 0 && bottom == rows_ - 1;
+  const bool whole = top + off_y_ == 0 && bottom + off_y_ == rows_ - 1;
+  // Setting the margins homes the cursor: the terminal's top-left cell.
+  const int home_col = off_x_ == 0 && off_y_ == 0 ? 0 : -1;
   if (!whole) {
     out += "\x1b[";
-    AppendDecimal(out, static_cast<unsigned>(top + 1));
+    AppendDecimal(out, static_cast<unsigned>(top + off_y_ + 1));
     out += ';';
-    AppendDecimal(out, static_cast<unsigned>(bottom + 1));
+    AppendDecimal(out, static_cast<unsigned>(bottom + off_y_ + 1));
     out += 'r';
-    t.col = t.row = 0;  // setting the margins homes the cursor
+    t.col = t.row = home_col;
   }
   const int n = std::abs(by);
   const int edge = by > 0 ? bottom : top;
@@ -477,7 +512,7 @@ void Presenter::scroll_block(Term& t, int top, int bottom, int by, uint8_t fill_
   }
   if (!whole) {
     out += "\x1b[r";
-    t.col = t.row = 0;
+    t.col = t.row = home_col;
   }
   const Shown fill = profile_.bce ? Shown{' ', Pen{kAnyFg, fill_bg}} : Shown{};
   if (by > 0) {
@@ -493,7 +528,7 @@ void Presenter::scroll_block(Term& t, int top, int bottom, int by, uint8_t fill_
 
 void Presenter::render_notice(std::string& out) {
   hide_cursor_for_drawing(term_, out);
-  AppendSgr(out, term_.pen, kBlankPen, truecolor_);
+  AppendSgr(out, term_.pen, kBlankPen, depth_);
   term_.pen = kBlankPen;
   out += "\x1b[2J";
   char text[96];
@@ -510,6 +545,7 @@ void Presenter::render_notice(std::string& out) {
   full_ = true;  // whatever comes after the notice starts from a clear screen
   term_.col = term_.row = -1;
   shown_rows_ = 0;
+  off_x_ = off_y_ = 0;
 }
 
 void Presenter::render(const Machine& m, uint64_t now_us, std::string& out) {
@@ -524,8 +560,10 @@ void Presenter::render(const Machine& m, uint64_t now_us, std::string& out) {
     build_target(m, rows, (now_us / kBlinkPhaseUs) & 1);
     if (rows != shown_rows_) full_ = true;
     if (full_) {
-      // Nothing on the terminal is known: cleared, margins black, then painted.
+      // Nothing on the terminal is known: cleared, margins black, then painted, centred.
       shown_rows_ = rows;
+      off_x_ = (cols_ - kColumns) / 2;
+      off_y_ = (rows_ - rows) / 2;
       clear_and_paint(term_, out);
       full_ = false;
       notice_shown_ = false;

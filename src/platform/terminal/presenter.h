@@ -29,8 +29,13 @@ class Presenter {
   void set_size(int cols, int rows);
   int cols() const { return cols_; }
   int rows() const { return rows_; }
-  // 24-bit colours with the exact VGA palette instead of the terminal's 16.
-  void set_truecolor(bool on);
+  // The colours the terminal shows (its 16, the 256-colour palette, 24-bit). Repaints.
+  void set_depth(ColorDepth d);
+  ColorDepth depth() const { return depth_; }
+  // Where the PC's screen starts on the terminal: centred in a larger one, its margins black.
+  // Follows the size and the screen's rows as of the last frame.
+  int origin_col() const { return off_x_; }
+  int origin_row() const { return off_y_; }
   // Forget what the terminal shows (it was cleared, resized, or given to someone else):
   // the next frame repaints everything.
   void invalidate();
@@ -66,6 +71,7 @@ class Presenter {
   void build_target(const Machine& m, int rows, bool blink_off);
   void render_notice(std::string& out);
   void clear_and_paint(Term& t, std::string& out);
+  void paint_margins(Term& t, std::string& out) const;
   void paint(Term& t, std::string& out);
   void paint_row(Term& t, int row, std::string& out);
   void shift_rows(Term& t, std::string& out);
@@ -80,7 +86,8 @@ class Presenter {
 
   TerminalProfile profile_;
   int cols_ = kMinCols, rows_ = kMinRows;
-  bool truecolor_ = false;
+  ColorDepth depth_ = ColorDepth::k16;
+  int off_x_ = 0, off_y_ = 0;  // the terminal cell of the PC's top-left one
   bool full_ = true;           // next frame clears and repaints everything
   bool notice_shown_ = false;  // the small-terminal notice is what the terminal shows
   int shown_rows_ = 0;         // rows of the PC's screen on the terminal

@@ -6,11 +6,6 @@ namespace {
 // DOS colour -> ANSI palette index (the orders differ: DOS 1 is blue, ANSI 1 red).
 constexpr uint8_t kAnsiIndex[16] = {0, 4, 2, 6, 1, 5, 3, 7, 0, 4, 2, 6, 1, 5, 3, 7};
 
-constexpr uint32_t kVgaRgb[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
-
 bool Bright(uint8_t fg) { return fg >= 8; }
 
 void AppendParam(std::string& out, bool& first, unsigned v) {
@@ -28,18 +23,26 @@ void AppendRgb(std::string& out, bool& first, unsigned kind, uint8_t colour) {
   AppendParam(out, first, rgb & 0xFF);
 }
 
-void AppendFg(std::string& out, bool& first, uint8_t fg, bool truecolor) {
-  if (truecolor)
-    AppendRgb(out, first, 38, fg);
-  else
-    AppendParam(out, first, (Bright(fg) ? 90u : 30u) + kAnsiIndex[fg]);
+void AppendIndexed(std::string& out, bool& first, unsigned kind, uint8_t colour) {
+  AppendParam(out, first, kind);
+  AppendParam(out, first, 5);
+  AppendParam(out, first, VgaToXterm256(colour));
 }
 
-void AppendBg(std::string& out, bool& first, uint8_t bg, bool truecolor) {
-  if (truecolor)
-    AppendRgb(out, first, 48, bg);
-  else
-    AppendParam(out, first, 40u + kAnsiIndex[bg & 7]);
+void AppendFg(std::string& out, bool& first, uint8_t fg, ColorDepth depth) {
+  switch (depth) {
+    case ColorDepth::k24bit: AppendRgb(out, first, 38, fg); break;
+    case ColorDepth::k256: AppendIndexed(out, first, 38, fg); break;
+    case ColorDepth::k16: AppendParam(out, first, (Bright(fg) ? 90u : 30u) + kAnsiIndex[fg]); break;
+  }
+}
+
+void AppendBg(std::string& out, bool& first, uint8_t bg, ColorDepth depth) {
+  switch (depth) {
+    case ColorDepth::k24bit: AppendRgb(out, first, 48, bg); break;
+    case ColorDepth::k256: AppendIndexed(out, first, 48, bg); break;
+    case ColorDepth::k16: AppendParam(out, first, 40u + kAnsiIndex[bg & 7]); break;
+  }
 }
 
 }  // namespace
@@ -52,7 +55,7 @@ void AppendDecimal(std::string& out, unsigned v) {
   while (n) out += digits[--n];
 }
 
-void AppendSgr(std::string& out, Pen from, Pen to, bool truecolor) {
+void AppendSgr(std::string& out, Pen from, Pen to, ColorDepth depth) {
   if (from == to) return;
   out += "\x1b[";
   bool first = true;
@@ -60,15 +63,15 @@ void AppendSgr(std::string& out, Pen from, Pen to, bool truecolor) {
   const bool bg_changes = !from.known() || from.bg != to.bg;
   // Leaving a bright foreground: 22 alone is cheaper than a restart unless the background
   // has to be sent too.
-  const bool unbold = !truecolor && from.known() && Bright(from.fg) && !Bright(to.fg);
+  const bool unbold = depth == ColorDepth::k16 && from.known() && Bright(from.fg) && !Bright(to.fg);
   if (!from.known() || (unbold && bg_changes)) {
     AppendParam(out, first, 0);
-    AppendFg(out, first, to.fg, truecolor);
-    AppendBg(out, first, to.bg, truecolor);
+    AppendFg(out, first, to.fg, depth);
+    AppendBg(out, first, to.bg, depth);
   } else {
     if (unbold) AppendParam(out, first, 22);
-    if (fg_changes) AppendFg(out, first, to.fg, truecolor);
-    if (bg_changes) AppendBg(out, first, to.bg, truecolor);
+    if (fg_changes) AppendFg(out, first, to.fg, depth);
+    if (bg_changes) AppendBg(out, first, to.bg, depth);
   }
   out += 'm';
 }

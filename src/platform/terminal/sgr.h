@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/terminal/palette.h"
+
 namespace pc {
 
 // What the terminal's graphic rendition is believed to be.
@@ -17,9 +19,9 @@ struct Pen {
 
 // Appends the shortest SGR that takes the terminal from `from` to `to` (nothing when equal).
 // 16-colour form: 30-37/90-97 and 40-47; a bright foreground becoming a normal one also sends
-// 22, because some terminals (the Linux console) implement 90-97 as bold. With truecolor the
-// exact VGA palette goes out as 24-bit colours.
-void AppendSgr(std::string& out, Pen from, Pen to, bool truecolor);
+// 22, because some terminals (the Linux console) implement 90-97 as bold. In 256 colours each
+// VGA colour goes out as its nearest fixed entry (38;5;n), in 24-bit as its exact value.
+void AppendSgr(std::string& out, Pen from, Pen to, ColorDepth depth);
 
 void AppendDecimal(std::string& out, unsigned v);
 

@@ -220,7 +220,7 @@ class TerminalHost final : public Host, private InputSink {
       // The picture stays where it was drawn: the prompt goes below it.
       const int rows = std::min(FinalScreenRows(machine()), presenter_.rows());
       frame_ += "\x1b[";
-      frame_ += std::to_string(std::max(rows, 1));
+      frame_ += std::to_string(std::max(rows + presenter_.origin_row(), 1));
       frame_ += rows > 0 ? ";1H\r\n" : "H";
     }
     frame_ += "\x1b[0m";
@@ -233,7 +233,10 @@ class TerminalHost final : public Host, private InputSink {
     switch (e.kind) {
       case InputEvent::kKey: m.keyboard.push(e.key); break;
       case InputEvent::kMouse:
-        if (m.mouse.installed()) m.mouse.host_report(e.col, e.row, e.buttons);
+        // Terminal cells to the PC's: a click in the margins is clamped by the driver.
+        if (m.mouse.installed())
+          m.mouse.host_report(e.col - presenter_.origin_col(), e.row - presenter_.origin_row(),
+                              e.buttons);
         break;
       case InputEvent::kInterrupt: interrupted_ = true; break;
       case InputEvent::kSuspend: suspend_ = true; break;
@@ -252,8 +255,7 @@ class TerminalHost final : public Host, private InputSink {
 
   void set_depth(ColorDepth d) {
     depth_ = d;
-    // The presenter draws 24-bit or the terminal's 16 colours.
-    presenter_.set_truecolor(d == ColorDepth::k24bit);
+    presenter_.set_depth(d);
   }
 
   [[noreturn]] void lose() {
