@@ -1,13 +1,10 @@
 // What the terminal backend costs: bytes sent for a full repaint and for a one-cell change,
 // and the CPU an idle kbhit loop burns on a real pseudo-terminal.
 //   bench_terminal_bench [idle-seconds, default 10]
-#include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -16,6 +13,7 @@
 #include <string>
 
 #include "console/conio.h"
+#include "pseudo_terminal.h"
 #include "platform/machine.h"
 #include "platform/terminal/presenter.h"
 #include "platform/terminal/terminal_host.h"
@@ -75,26 +73,18 @@ int IdleKbhit() {
 }
 
 void IdleCpu() {
-  int master, slave;
-  winsize ws{};
-  ws.ws_col = 80;
-  ws.ws_row = 25;
-  if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) {
-    perror("openpty");
+  pty::Terminal term(pty::Size{80, 25});
+  if (!term.ok()) {
+    perror("opening a pseudo-terminal");
     return;
   }
-  const pid_t pid = fork();
+  // Standard error stays the benchmark's: the loop's poll count is printed there.
+  const pid_t pid = term.fork_child(/*keep_stderr=*/true);
   if (pid == 0) {
-    close(master);
-    setsid();
-    ioctl(slave, TIOCSCTTY, 0);
-    dup2(slave, 0);
-    dup2(slave, 1);
-    close(slave);
     setenv("TERM", "xterm-256color", 1);
     _exit(pc::RunOnTerminal(&IdleKbhit));
   }
-  close(slave);
+  const int master = term.master();
   // Drain the output so the program never blocks on a full pty.
   char buf[4096];
   for (;;) {
@@ -105,7 +95,7 @@ void IdleCpu() {
   }
   int st;
   waitpid(pid, &st, 0);
-  close(master);
+  term.close_master();
   rusage ru{};
   getrusage(RUSAGE_CHILDREN, &ru);
   printf("idle kbhit loop for %.0f s on a pty:  %.3f s user + %.3f s system CPU\n", g_seconds,

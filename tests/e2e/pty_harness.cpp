@@ -3,12 +3,10 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <dirent.h>
 #include <limits.h>
-#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -195,17 +193,17 @@ const char* ProgramPath() { return DH_PROGRAM_PATH; }
 const char* IssueDir() { return DH_ISSUE_DIR; }
 
 PtyRun::PtyRun(const Options& opts)
-    : screen_(opts.cols, opts.rows), job_control_(opts.job_control), initial_(InitialModes()) {
+    : screen_(opts.cols, opts.rows),
+      job_control_(opts.job_control),
+      initial_(InitialModes()),
+      term_(pty::Size{opts.cols, opts.rows}, &initial_) {
   const std::string program = opts.program.empty() ? ProgramPath() : opts.program;
   std::vector<std::string> argv_s{program};
   argv_s.insert(argv_s.end(), opts.args.begin(), opts.args.end());
 
-  winsize ws{};
-  ws.ws_col = static_cast<unsigned short>(opts.cols);
-  ws.ws_row = static_cast<unsigned short>(opts.rows);
   int report[2] = {-1, -1};
   if (job_control_ && pipe2(report, O_CLOEXEC) != 0) report[0] = report[1] = -1;
-  pid_ = forkpty(&master_, nullptr, &initial_, &ws);
+  pid_ = term_.fork_child();
   if (pid_ == 0) {
     for (const char* name : {"COLORTERM", "STY", "TMUX", "DUSKHARBOR_MOUSE", "DUSKHARBOR_ESC_MS",
                              "LC_ALL", "LC_CTYPE", "LINES", "COLUMNS"})
@@ -245,11 +243,7 @@ PtyRun::PtyRun(const Options& opts)
     close(report[0]);
     proc_ = n == sizeof prog ? prog : -1;
   }
-  if (pid_ < 0) {
-    eof_ = reaped_ = true;
-    return;
-  }
-  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  if (pid_ < 0) eof_ = reaped_ = true;
 }
 
 PtyRun::~PtyRun() {
@@ -259,33 +253,32 @@ PtyRun::~PtyRun() {
     ::kill(pid_, SIGKILL);
     reap(true);
   }
-  if (master_ >= 0) close(master_);
 }
 
 void PtyRun::send(std::string_view bytes) {
-  if (master_ < 0) return;
-  const int flags = fcntl(master_, F_GETFL);
-  fcntl(master_, F_SETFL, flags | O_NONBLOCK);
-  while (!bytes.empty() && master_ >= 0) {
-    pollfd p{master_, POLLIN | POLLOUT, 0};
+  if (term_.master() < 0) return;
+  const int flags = fcntl(term_.master(), F_GETFL);
+  fcntl(term_.master(), F_SETFL, flags | O_NONBLOCK);
+  while (!bytes.empty() && term_.master() >= 0) {
+    pollfd p{term_.master(), POLLIN | POLLOUT, 0};
     if (poll(&p, 1, 1000) < 0 && errno != EINTR) break;
     if (p.revents & POLLIN) {
       // The program may be waiting for its output to be taken before it reads more input.
-      fcntl(master_, F_SETFL, flags);
+      fcntl(term_.master(), F_SETFL, flags);
       read_some(0);
-      if (master_ < 0 || eof_) return;
-      fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+      if (term_.master() < 0 || eof_) return;
+      fcntl(term_.master(), F_SETFL, flags | O_NONBLOCK);
     }
     if (!(p.revents & POLLOUT)) {
       if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) break;
       continue;
     }
-    const ssize_t n = write(master_, bytes.data(), bytes.size());
+    const ssize_t n = write(term_.master(), bytes.data(), bytes.size());
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) break;
     bytes.remove_prefix(static_cast<size_t>(n));
   }
-  if (master_ >= 0) fcntl(master_, F_SETFL, flags);
+  if (term_.master() >= 0) fcntl(term_.master(), F_SETFL, flags);
 }
 
 void PtyRun::send_key(std::string_view name) {
@@ -299,11 +292,11 @@ void PtyRun::send_mouse(int col, int row, int button, bool press) {
 }
 
 bool PtyRun::read_some(int ms) {
-  if (eof_ || master_ < 0) {
+  if (eof_ || term_.master() < 0) {
     reap(false);
     return false;
   }
-  pollfd p{master_, POLLIN, 0};
+  pollfd p{term_.master(), POLLIN, 0};
   const int r = poll(&p, 1, ms);
   if (r < 0 && errno == EINTR) return true;
   if (r <= 0) {
@@ -311,7 +304,7 @@ bool PtyRun::read_some(int ms) {
     return r == 0;
   }
   char buf[8192];
-  const ssize_t n = read(master_, buf, sizeof buf);
+  const ssize_t n = read(term_.master(), buf, sizeof buf);
   if (n < 0 && errno == EINTR) return true;
   if (n <= 0) {
     // EIO once the program and everyone else closed the slave: the output has ended.
@@ -382,15 +375,11 @@ void PtyRun::resume() {
 
 void PtyRun::resize(int cols, int rows) {
   screen_.resize(cols, rows);
-  winsize ws{};
-  ws.ws_col = static_cast<unsigned short>(cols);
-  ws.ws_row = static_cast<unsigned short>(rows);
-  if (master_ >= 0) ioctl(master_, TIOCSWINSZ, &ws);
+  term_.resize(pty::Size{cols, rows});
 }
 
 void PtyRun::close_master() {
-  if (master_ >= 0) close(master_);
-  master_ = -1;
+  term_.close_master();
   eof_ = true;
 }
 
@@ -405,12 +394,7 @@ void PtyRun::reap(bool block) {
   reaped_ = true;
   status_.cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000L +
                    (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
-  if (WIFEXITED(st)) {
-    status_.exited = true;
-    status_.code = WEXITSTATUS(st);
-  } else if (WIFSIGNALED(st)) {
-    status_.signal = WTERMSIG(st);
-  }
+  static_cast<pty::ExitStatus&>(status_) = pty::DecodeStatus(st);
 }
 
 bool PtyRun::wait_exit(int timeout_ms) {
@@ -424,18 +408,14 @@ bool PtyRun::wait_exit(int timeout_ms) {
   return reaped_;
 }
 
-termios PtyRun::modes() const {
-  termios t{};
-  if (master_ >= 0) tcgetattr(master_, &t);
-  return t;
-}
+termios PtyRun::modes() const { return term_.modes(); }
 
 std::string PtyRun::restore_problems() {
   std::string why;
   if (screen_.alt_screen()) why += "alternate screen still on; ";
   if (screen_.mouse_mode() != MouseMode::kNone) why += "mouse reporting still on; ";
   if (!screen_.cursor_visible()) why += "cursor hidden; ";
-  if (master_ >= 0) {
+  if (term_.master() >= 0) {
     const termios now = modes();
     if (now.c_lflag != initial_.c_lflag) why += "local modes (c_lflag) differ; ";
     if (now.c_iflag != initial_.c_iflag) why += "input modes (c_iflag) differ; ";

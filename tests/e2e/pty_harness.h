@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pseudo_terminal.h"
 #include "vterm_screen.h"
 
 namespace e2e {
@@ -18,11 +19,9 @@ namespace e2e {
 const char* ProgramPath();
 const char* IssueDir();
 
-struct ExitStatus {
-  bool exited = false;  // ended by exit(): code is valid
-  int code = -1;
-  int signal = 0;       // ended by this signal
-  long cpu_ms = -1;     // user + system CPU of the run, its waited-for children included
+// How the run ended (exited and code, or signal), and what it cost.
+struct ExitStatus : pty::ExitStatus {
+  long cpu_ms = -1;  // user + system CPU of the run, its waited-for children included
 };
 
 // What /proc tells about other processes, for checks that nothing was left running.
@@ -127,7 +126,6 @@ class PtyRun {
   void reap(bool block);
 
   VtScreen screen_;
-  int master_ = -1;
   pid_t pid_ = -1;    // the direct child: the program, or the job-control parent
   pid_t proc_ = -1;   // the program
   bool job_control_ = false;
@@ -135,6 +133,7 @@ class PtyRun {
   bool reaped_ = false;
   ExitStatus status_;
   termios initial_{};
+  pty::Terminal term_;  // after initial_: opened with those modes
   std::string output_;
   std::string held_;  // output of a frame not yet complete
 };

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
-#include <utmp.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -18,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "pseudo_terminal.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -32,12 +31,6 @@ std::string Slurp(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
-}
-
-int StatusOf(int wstatus) {
-  if (WIFEXITED(wstatus)) return WEXITSTATUS(wstatus);
-  if (WIFSIGNALED(wstatus)) return 128 + WTERMSIG(wstatus);
-  return -1;
 }
 
 // Runs picview without a terminal (its own session, standard streams to files).
@@ -59,7 +52,7 @@ Outcome RunDetached(const std::vector<std::string>& args) {
   }
   int st = 0;
   waitpid(pid, &st, 0);
-  return Outcome{StatusOf(st), Slurp("out.txt"), Slurp("err.txt")};
+  return Outcome{pty::ShellStatus(st), Slurp("out.txt"), Slurp("err.txt")};
 }
 
 class PicviewTest : public ::testing::Test {
@@ -121,18 +114,13 @@ class PicviewPty : public PicviewTest {
   // viewer gives up on them after its limit.
   void Start(const std::vector<std::string>& args, const char* answer = "\x1b[?62;22c",
              bool under_a_parent = false) {
-    struct winsize ws {};
-    ws.ws_col = 100;
-    ws.ws_row = 30;
-    int slave = -1;
-    ASSERT_EQ(openpty(&master_, &slave, nullptr, nullptr, &ws), 0);
+    pty::Terminal term(pty::Size{100, 30});
+    ASSERT_TRUE(term.ok());
     // The slave's modes as a shell would leave them, before picview touches them.
-    ASSERT_EQ(tcgetattr(slave, &before_), 0);
-    pid_ = fork();
+    ASSERT_EQ(tcgetattr(term.slave(), &before_), 0);
+    pid_ = term.fork_child();
     ASSERT_GE(pid_, 0);
     if (pid_ == 0) {
-      close(master_);
-      if (login_tty(slave) != 0) _exit(127);
       // A parent of its own that the test can kill outright, as a magazine can be.
       if (under_a_parent && fork() != 0)
         for (;;) pause();
@@ -143,7 +131,7 @@ class PicviewPty : public PicviewTest {
       execv(DH_PICVIEW_EXE, argv.data());
       _exit(127);
     }
-    close(slave);
+    master_ = term.release_master();
     if (answer) {
       ASSERT_TRUE(ReadUntil("\x1b[c")) << "no DA1 request";
       Send(answer);
@@ -196,13 +184,13 @@ class PicviewPty : public PicviewTest {
     }
     return false;
   }
-  void Send(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void Send(const std::string& bytes) { ASSERT_TRUE(pty::WriteAll(master_, bytes)); }
   bool Running() { return waitpid(pid_, &wstatus_, WNOHANG) == 0; }
   int Finish() {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (Running() && std::chrono::steady_clock::now() < limit) ReadUntilQuiet(50);
     ReadUntilQuiet(50);
-    return StatusOf(wstatus_);
+    return pty::ShellStatus(wstatus_);
   }
   void ExpectTerminalAsFound() {
     struct termios after {};

@@ -4,12 +4,10 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -76,7 +74,7 @@ MagazinePty::~MagazinePty() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
-  if (master_ >= 0) close(master_);
+  term_.reset();
   if (vt_) vterm_free(vt_);
 }
 
@@ -87,16 +85,13 @@ bool MagazinePty::start(const RunOptions& opts) {
   vterm_screen_enable_altscreen(screen, 1);
   vterm_screen_reset(screen, 1);
 
-  winsize ws{};
-  ws.ws_col = static_cast<unsigned short>(opts.cols);
-  ws.ws_row = static_cast<unsigned short>(opts.rows);
-  int slave = -1;
-  if (openpty(&master_, &slave, nullptr, nullptr, &ws) != 0) {
-    perror("openpty");
+  term_.emplace(pty::Size{opts.cols, opts.rows});
+  if (!term_->ok()) {
+    perror("opening a pseudo-terminal");
+    term_.reset();
     return false;
   }
-  fcntl(master_, F_SETFD, FD_CLOEXEC);
-  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  term_->set_nonblocking(true);
 
   // Everything the child needs, built before the fork so the child only calls exec.
   std::vector<std::string> env_store = {"TERM=xterm-256color", "LANG=C.UTF-8"};
@@ -118,40 +113,22 @@ bool MagazinePty::start(const RunOptions& opts) {
   argv.push_back(nullptr);
 
   start_ns_ = NowNs();
-  pid_ = fork();
+  pid_ = term_->fork_child();
   if (pid_ < 0) {
     perror("fork");
-    close(slave);
     return false;
   }
   if (pid_ == 0) {
-    setsid();
-    ioctl(slave, TIOCSCTTY, 0);
-    dup2(slave, 0);
-    dup2(slave, 1);
-    dup2(slave, 2);
-    if (slave > 2) close(slave);
     if (!opts.dir.empty() && chdir(opts.dir.c_str()) != 0) _exit(126);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
-  close(slave);
   return true;
 }
 
 void MagazinePty::send(std::string_view bytes) {
   sent_ns_ = NowNs();
-  while (!bytes.empty()) {
-    const ssize_t n = write(master_, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<size_t>(n));
-    } else if (n < 0 && errno == EAGAIN) {
-      pollfd p{master_, POLLOUT, 0};
-      poll(&p, 1, 100);
-    } else if (n < 0 && errno != EINTR) {
-      return;
-    }
-  }
+  pty::WriteAll(fd(), bytes);
 }
 
 void MagazinePty::watch(std::string_view text) {
@@ -172,14 +149,14 @@ void MagazinePty::feed(const char* data, size_t n, uint64_t now) {
   char reply[256];
   size_t len;
   while ((len = vterm_output_read(vt_, reply, sizeof reply)) > 0)
-    if (write(master_, reply, len) < 0) break;
+    if (write(fd(), reply, len) < 0) break;
 }
 
 bool MagazinePty::pump_available() {
   if (eof_) return false;
   char buf[16384];
   for (;;) {
-    const ssize_t n = read(master_, buf, sizeof buf);
+    const ssize_t n = read(fd(), buf, sizeof buf);
     if (n > 0) {
       feed(buf, static_cast<size_t>(n), NowNs());
       continue;
@@ -193,7 +170,7 @@ bool MagazinePty::pump_available() {
 void MagazinePty::pump_for(int ms) {
   const uint64_t end = NowNs() + static_cast<uint64_t>(ms) * 1'000'000u;
   for (uint64_t now = NowNs(); now < end && !eof_; now = NowNs()) {
-    pollfd p{master_, POLLIN, 0};
+    pollfd p{fd(), POLLIN, 0};
     poll(&p, 1, static_cast<int>((end - now) / 1'000'000u) + 1);
     pump_available();
   }
@@ -228,7 +205,7 @@ bool MagazinePty::wait_text(std::string_view utf8, int timeout_ms) {
     }
     const uint64_t now = NowNs();
     if (now >= end || eof_) return false;
-    pollfd p{master_, POLLIN, 0};
+    pollfd p{fd(), POLLIN, 0};
     poll(&p, 1, static_cast<int>((end - now) / 1'000'000u) + 1);
     pump_available();
   }
@@ -240,7 +217,7 @@ bool MagazinePty::wait_frames(uint64_t count, int timeout_ms) {
     if (frames_ >= count) return true;
     const uint64_t now = NowNs();
     if (now >= end || eof_) return false;
-    pollfd p{master_, POLLIN, 0};
+    pollfd p{fd(), POLLIN, 0};
     poll(&p, 1, static_cast<int>((end - now) / 1'000'000u) + 1);
     pump_available();
   }
@@ -249,7 +226,7 @@ bool MagazinePty::wait_frames(uint64_t count, int timeout_ms) {
 bool MagazinePty::wait_quiet(int quiet_ms, int timeout_ms) {
   const uint64_t end = NowNs() + static_cast<uint64_t>(timeout_ms) * 1'000'000u;
   while (NowNs() < end && !eof_) {
-    pollfd p{master_, POLLIN, 0};
+    pollfd p{fd(), POLLIN, 0};
     if (poll(&p, 1, quiet_ms) == 0) return true;
     pump_available();
   }

@@ -5,9 +5,12 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "pseudo_terminal.h"
 
 struct VTerm;
 
@@ -39,7 +42,7 @@ class MagazinePty {
   // start_ns is taken just before the fork.
   bool start(const RunOptions& opts);
 
-  int fd() const { return master_; }
+  int fd() const { return term_ ? term_->master() : -1; }
   pid_t pid() const { return pid_; }
   uint64_t start_ns() const { return start_ns_; }
 
@@ -79,7 +82,7 @@ class MagazinePty {
  private:
   void feed(const char* data, size_t n, uint64_t now);
 
-  int master_ = -1;
+  std::optional<pty::Terminal> term_;
   pid_t pid_ = -1;
   bool eof_ = false;
   bool reaped_ = false;
