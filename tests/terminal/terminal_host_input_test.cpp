@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -18,6 +17,7 @@
 
 #include "platform/machine.h"
 #include "platform/terminal/terminal_host.h"
+#include "pseudo_terminal.h"
 
 namespace {
 
@@ -73,10 +73,9 @@ class TerminalHostInput : public ::testing::Test {
   void Start() {
     int pipefd[2];
     ASSERT_EQ(pipe(pipefd), 0);
-    winsize ws{};
-    ws.ws_col = 80;
-    ws.ws_row = 25;
-    child_ = forkpty(&master_, nullptr, nullptr, &ws);
+    pty::Terminal term(pty::Size{80, 25});
+    ASSERT_TRUE(term.ok());
+    child_ = term.fork_child();
     ASSERT_GE(child_, 0);
     if (child_ == 0) {
       close(pipefd[0]);
@@ -86,6 +85,7 @@ class TerminalHostInput : public ::testing::Test {
       _exit(pc::RunOnTerminal(StreamingProgram) == 0 ? 0 : 3);
     }
     close(pipefd[1]);
+    master_ = term.release_master();
     report_ = pipefd[0];
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
     fcntl(report_, F_SETFL, fcntl(report_, F_GETFL) | O_NONBLOCK);
