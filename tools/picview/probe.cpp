@@ -9,6 +9,7 @@
 
 #include "platform/terminal/capabilities.h"
 #include "platform/terminal/input_decoder.h"
+#include "terminal.h"
 
 namespace picview {
 namespace {
@@ -17,18 +18,6 @@ uint64_t NowUs() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<uint64_t>(ts.tv_sec) * 1'000'000 + static_cast<uint64_t>(ts.tv_nsec) / 1000;
-}
-
-void WriteAll(int fd, const std::string& s) {
-  const char* p = s.data();
-  size_t n = s.size();
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
 }
 
 class Collector : public pc::InputSink {

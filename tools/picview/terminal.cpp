@@ -14,6 +14,20 @@
 #include <cstring>
 
 namespace picview {
+
+// Async-signal-safe: write() only.
+void WriteAll(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  size_t n = bytes.size();
+  while (n > 0) {
+    const ssize_t w = ::write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+
 namespace {
 
 // State the signal handlers reach: plain data, set before any handler is installed.
@@ -32,15 +46,6 @@ constexpr char kLeave[] =
     "\x18\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 constexpr char kKittyDelete[] = "\x1b_Ga=d\x1b\\";
 
-void WriteAll(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-}
 
 // The signals that end us; their handlers run with all of them blocked, so a restore once
 // begun is finished before the next one is acted on.
@@ -62,8 +67,8 @@ bool ParentGone() { return g_parent != 0 && ::getppid() != g_parent; }
 // Async-signal-safe: write() and tcsetattr() only.
 void Restore(bool drain) {
   if (!g_active.exchange(false)) return;
-  if (g_kitty) WriteAll(g_out, kKittyDelete, sizeof kKittyDelete - 1);
-  WriteAll(g_out, kLeave, sizeof kLeave - 1);
+  if (g_kitty) WriteAll(g_out, {kKittyDelete, sizeof kKittyDelete - 1});
+  WriteAll(g_out, {kLeave, sizeof kLeave - 1});
   ::tcsetattr(g_in, drain ? TCSADRAIN : TCSANOW, &g_saved);
 }
 
@@ -79,7 +84,7 @@ void Enter() {
   // Marked before the terminal changes, so a signal arriving in between still restores it.
   g_active = true;
   ::tcsetattr(g_in, TCSANOW, &raw);
-  WriteAll(g_out, kEnter, sizeof kEnter - 1);
+  WriteAll(g_out, {kEnter, sizeof kEnter - 1});
 }
 
 void Wake() {
@@ -195,7 +200,7 @@ void Terminal::give_back() {
   if (!g_active) return;
   // Mouse reporting off first, then whatever is still on its way (a click's release, the
   // rest of a key's sequence) is dropped rather than left for the next program to read.
-  WriteAll(g_out, "\x1b[?1000l\x1b[?1006l", 16);
+  WriteAll(g_out, "\x1b[?1000l\x1b[?1006l");
   struct pollfd p {g_in, POLLIN, 0};
   for (int round = 0; round < 10 && ::poll(&p, 1, 30) > 0 && (p.revents & POLLIN); ++round) {
     char junk[256];
@@ -210,7 +215,7 @@ void Terminal::give_back() {
   ::sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
-void Terminal::write(std::string_view bytes) const { WriteAll(out_, bytes.data(), bytes.size()); }
+void Terminal::write(std::string_view bytes) const { WriteAll(out_, bytes); }
 
 void Terminal::size(int* cols, int* rows, int* px_w, int* px_h) const {
   struct winsize ws {};

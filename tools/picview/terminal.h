@@ -7,6 +7,10 @@
 
 namespace picview {
 
+// Every byte to fd, retrying after signals; gives up when the terminal is gone. Safe in a
+// signal handler.
+void WriteAll(int fd, std::string_view bytes);
+
 class Terminal {
  public:
   // Opens the terminal: standard input and output when both are one, else /dev/tty.
