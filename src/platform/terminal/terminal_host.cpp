@@ -72,7 +72,7 @@ class TerminalHost final : public Host, private InputSink {
     setup_ = SetupSequence(s.modes);
     teardown_ = TeardownSequence(s.modes);
     presenter_.set_profile(ProfileForTerm(getenv("TERM")));
-    set_depth(s.depth);
+    presenter_.set_depth(s.depth);
     if (s.esc_timeout_us) decoder_.set_esc_timeout_us(s.esc_timeout_us);
     if (pipe2(wake_, O_NONBLOCK | O_CLOEXEC) != 0) wake_[0] = wake_[1] = -1;
   }
@@ -82,7 +82,6 @@ class TerminalHost final : public Host, private InputSink {
   }
 
   int wake_fd() const { return wake_[1]; }
-  ColorDepth depth() const { return depth_; }
 
   // The capability queries, once, in one write; the answers arrive as input meanwhile.
   void ask_capabilities() {
@@ -248,14 +247,9 @@ class TerminalHost final : public Host, private InputSink {
   void on_answer(const TerminalAnswer& a) override {
     if (!probe_.on_answer(a, now_us()) || settings_.depth_fixed) return;
     const ColorDepth d = UpgradedDepth(settings_.depth, false, probe_);
-    if (d == depth_) return;
-    set_depth(d);
-    repaint_ = true;
-  }
-
-  void set_depth(ColorDepth d) {
-    depth_ = d;
+    if (d == presenter_.depth()) return;
     presenter_.set_depth(d);
+    repaint_ = true;
   }
 
   [[noreturn]] void lose() {
@@ -350,7 +344,6 @@ class TerminalHost final : public Host, private InputSink {
   Presenter presenter_;
   InputDecoder decoder_;
   CapabilityProbe probe_;
-  ColorDepth depth_ = ColorDepth::k16;
   bool repaint_ = false;  // the depth changed: draw everything again at once
   std::string frame_;
   std::string setup_, teardown_;
