@@ -82,6 +82,12 @@ std::vector<SignalCase> Cases() {
       out.push_back({p, sig, Target::kProgram});
       if (p == Place::kViewer) out.push_back({p, sig, Target::kGroup});
     }
+  // Signals nobody types but whose default still ends the program: a timer's, a user's.
+  for (int sig : {SIGUSR1, SIGALRM}) {
+    out.push_back({Place::kMenu, sig, Target::kProgram});
+    out.push_back({Place::kViewer, sig, Target::kProgram});
+    out.push_back({Place::kViewer, sig, Target::kGroup});
+  }
   return out;
 }
 

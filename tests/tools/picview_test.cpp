@@ -296,7 +296,7 @@ TEST_F(PicviewPty, AClickEndsItButWheelAndReleaseDoNot) {
 }
 
 TEST_F(PicviewPty, TerminationSignalsRestoreTheTerminal) {
-  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGUSR1, SIGALRM}) {
     SCOPED_TRACE(sig);
     screen_.clear();
     Start({"-SUPPRESS", "-Q", "-M", "320x200x256", "DHB4.DAT"});

@@ -9,7 +9,7 @@
 
 #include "platform/terminal/capabilities.h"
 #include "platform/terminal/input_decoder.h"
-#include "terminal.h"
+#include "platform/terminal/tty.h"
 
 namespace picview {
 namespace {
@@ -43,7 +43,8 @@ Probed AskTerminal(int in_fd, int out_fd, uint64_t limit_us) {
   if (!pc::QueriesAreSafe(std::getenv("TERM"), std::getenv("STY"))) return r;
   Collector c;
   pc::InputDecoder decoder;
-  WriteAll(out_fd, pc::CapabilityQuery(true, true));
+  const std::string query = pc::CapabilityQuery(true, true);
+  pc::WriteAll(out_fd, query.data(), query.size());
   r.asked = true;
   const uint64_t start = NowUs();
   c.probe.sent(start);

@@ -31,12 +31,17 @@ std::atomic<pid_t> g_child{0};
 int g_wake_fd = -1;
 std::atomic<unsigned> g_events{0};
 
-constexpr int kTerminating[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Every signal whose default action ends the process, so that none of them leaves the terminal
+// raw: sent by a person, a shell, a timer or a resource limit.
+constexpr int kTerminating[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGALRM, SIGUSR1,
+                                SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
 constexpr int kCrashing[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 constexpr int kEvents[] = {SIGWINCH, SIGTSTP, SIGCONT};
-constexpr int kAll[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,  SIGSEGV, SIGBUS,  SIGFPE, SIGILL,
-                        SIGABRT, SIGTRAP, SIGSYS,  SIGWINCH, SIGTSTP, SIGCONT, SIGPIPE};
-struct sigaction g_previous[std::size(kAll)];
+constexpr size_t kHandled =
+    std::size(kTerminating) + std::size(kCrashing) + std::size(kEvents) + 1;  // + SIGPIPE
+// What was there before Install, put back by Uninstall.
+int g_handled[kHandled];
+struct sigaction g_previous[kHandled];
 bool g_installed = false;
 std::terminate_handler g_previous_terminate = nullptr;
 
@@ -168,7 +173,12 @@ void Install(int wake_fd) {
     at_exit_registered = true;
   }
   g_wake_fd = wake_fd;
-  for (size_t i = 0; i < std::size(kAll); ++i) sigaction(kAll[i], nullptr, &g_previous[i]);
+  size_t i = 0;
+  for (int sig : kTerminating) g_handled[i++] = sig;
+  for (int sig : kCrashing) g_handled[i++] = sig;
+  for (int sig : kEvents) g_handled[i++] = sig;
+  g_handled[i++] = SIGPIPE;
+  for (i = 0; i < kHandled; ++i) sigaction(g_handled[i], nullptr, &g_previous[i]);
   g_installed = true;
   for (int sig : kTerminating) Handle(sig, OnTerminate, 0, true);
   for (int sig : kCrashing) Handle(sig, OnCrash, SA_RESETHAND, true);
@@ -179,19 +189,25 @@ void Install(int wake_fd) {
 
 void Uninstall() {
   if (!g_installed) return;
-  for (size_t i = 0; i < std::size(kAll); ++i) sigaction(kAll[i], &g_previous[i], nullptr);
+  for (size_t i = 0; i < kHandled; ++i) sigaction(g_handled[i], &g_previous[i], nullptr);
   std::set_terminate(g_previous_terminate);
   g_installed = false;
   g_wake_fd = -1;
 }
 
 void Arm(int fd, const termios& saved, const std::string& teardown) {
+  // Re-arming while armed (a new teardown) leaves no moment without a restore: the fatal
+  // signals wait until the globals are whole again.
+  sigset_t fatal, old;
+  FatalSet(&fatal);
+  sigprocmask(SIG_BLOCK, &fatal, &old);
   g_done.store(true);  // no restore may read the globals while they change
   g_fd = fd;
   g_saved = saved;
   g_teardown_len = std::min(teardown.size(), kMaxTeardown);
   std::memcpy(g_teardown, teardown.data(), g_teardown_len);
   g_done.store(false);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 void Disarm() { g_done.store(true); }
@@ -220,6 +236,19 @@ void StopSelf() {
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
   raise(SIGTSTP);
   sigaction(SIGTSTP, &ours, nullptr);
+}
+
+void AwaitForeground(int tty_fd, int wake_read_fd) {
+  for (;;) {
+    const pid_t fg = tcgetpgrp(tty_fd);
+    if (fg < 0 || fg == getpgrp()) return;  // ours, or gone: the next write will tell
+    pollfd p{wake_read_fd, POLLIN, 0};
+    poll(&p, wake_read_fd >= 0 ? 1 : 0, 1000);
+    char drain[64];
+    while (wake_read_fd >= 0 && read(wake_read_fd, drain, sizeof drain) > 0) {
+    }
+    TakeEvents();
+  }
 }
 
 }  // namespace pc::guard

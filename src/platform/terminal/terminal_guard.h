@@ -1,6 +1,7 @@
 // The emergency exit: one idempotent, async-signal-safe restore of the terminal reached from
-// every fatal signal, exit() and std::terminate; and the signals the main flow must act on
-// (resize, suspend, continue), passed to it through a flag and a self-pipe.
+// every signal whose default ends the process, exit() and std::terminate; and the signals the
+// main flow must act on (resize, suspend, continue), passed to it through a flag and a
+// self-pipe. The magazine and the picture viewer it starts both use it.
 #pragma once
 #include <sys/types.h>
 #include <termios.h>
@@ -43,5 +44,11 @@ unsigned TakeEvents();
 
 // Stops the process as the default SIGTSTP action would; returns after SIGCONT.
 void StopSelf();
+
+// Resumed in the background (bg), touching the terminal would stop us again: waits, woken by
+// the signals' pipe (non-blocking read end) or once a second, until our process group is the
+// terminal's foreground again, or the terminal is gone. Events meanwhile are dropped: the
+// caller takes the terminal afresh anyway.
+void AwaitForeground(int tty_fd, int wake_read_fd);
 
 }  // namespace pc::guard

@@ -320,15 +320,7 @@ class TerminalHost final : public Host, private InputSink {
     if (!frame()) lose();
   }
 
-  // Resumed in the background (bg): touching the terminal would stop us again.
-  void wait_until_foreground() {
-    while (tcgetpgrp(tty_.in_fd()) != getpgrp() && wake_[0] >= 0) {
-      pollfd p{wake_[0], POLLIN, 0};
-      poll(&p, 1, 1000);
-      drain_wake_pipe();
-      guard::TakeEvents();
-    }
-  }
+  void wait_until_foreground() { guard::AwaitForeground(tty_.in_fd(), wake_[0]); }
 
   // Renders and writes one frame; false when the terminal is gone.
   bool frame() {

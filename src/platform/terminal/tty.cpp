@@ -52,9 +52,18 @@ void Tty::size(int& cols, int& rows) const {
   if (rows <= 0) rows = env("LINES", 25);
 }
 
-bool Tty::write_all(const char* data, size_t n) {
+void Tty::pixels(int& width, int& height) const {
+  winsize ws{};
+  width = height = 0;
+  if (ioctl(out_, TIOCGWINSZ, &ws) == 0) {
+    width = ws.ws_xpixel;
+    height = ws.ws_ypixel;
+  }
+}
+
+bool WriteAll(int fd, const char* data, size_t n) {
   while (n > 0) {
-    const ssize_t w = ::write(out_, data, n);
+    const ssize_t w = ::write(fd, data, n);
     if (w > 0) {
       data += w;
       n -= static_cast<size_t>(w);
@@ -62,7 +71,7 @@ bool Tty::write_all(const char* data, size_t n) {
       continue;
     } else if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       // Someone sharing the terminal made it non-blocking: wait until it takes more.
-      pollfd p{out_, POLLOUT, 0};
+      pollfd p{fd, POLLOUT, 0};
       if (poll(&p, 1, 1000) < 0 && errno != EINTR) return false;
       if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) return false;
     } else {

@@ -1,10 +1,15 @@
 // The terminal device: which descriptors, its saved and raw modes, its size, and writing to it.
+// The magazine and the picture viewer it starts both take their terminal through this.
 #pragma once
 #include <termios.h>
 
 #include <cstddef>
 
 namespace pc {
+
+// Writes everything to fd: partial writes and EINTR retried, a descriptor someone made
+// non-blocking waited on. False when the terminal is gone.
+bool WriteAll(int fd, const char* data, size_t n);
 
 class Tty {
  public:
@@ -29,9 +34,11 @@ class Tty {
 
   // Columns and rows; falls back to COLUMNS/LINES, then 80x25.
   void size(int& cols, int& rows) const;
+  // The window in pixels, when the terminal reports it; 0x0 when unknown.
+  void pixels(int& width, int& height) const;
 
-  // Writes everything (partial writes and EINTR retried). False when the terminal is gone.
-  bool write_all(const char* data, size_t n);
+  // Writes everything (see WriteAll). False when the terminal is gone.
+  bool write_all(const char* data, size_t n) { return WriteAll(out_, data, n); }
 
  private:
   int in_ = -1, out_ = -1;
