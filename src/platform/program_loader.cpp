@@ -111,20 +111,6 @@ bool ExecFailed(int fd) {
   return n > 0;
 }
 
-// Stops this process as Ctrl+Z would, while SIGTSTP is otherwise ignored; returns on SIGCONT.
-void StopAlongside() {
-  struct sigaction dfl {}, ignored {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  sigaction(SIGTSTP, &dfl, &ignored);
-  sigset_t tstp;
-  sigemptyset(&tstp);
-  sigaddset(&tstp, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-  ::raise(SIGTSTP);
-  sigaction(SIGTSTP, &ignored, nullptr);
-}
-
 int WaitFor(pid_t pid) {
   int status = 0;
   for (;;) {
@@ -140,7 +126,7 @@ int WaitFor(pid_t pid) {
       ::waitpid(pid, &status, WUNTRACED | WNOHANG);
       // The child has stopped (and given its terminal back): the whole job stops with it, and
       // both go on together.
-      StopAlongside();
+      guard::StopSelf();  // SIGTSTP is ignored meanwhile; stops all the same
       ::kill(pid, SIGCONT);
       continue;
     }

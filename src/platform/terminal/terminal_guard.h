@@ -42,7 +42,8 @@ enum Event : unsigned { kResize = 1, kSuspend = 2, kContinue = 4 };
 // Events that arrived since the last call.
 unsigned TakeEvents();
 
-// Stops the process as the default SIGTSTP action would; returns after SIGCONT.
+// Stops the process as the default SIGTSTP action would, whatever SIGTSTP's disposition is
+// (handled, or ignored while a child program has the terminal); returns after SIGCONT.
 void StopSelf();
 
 // Resumed in the background (bg), touching the terminal would stop us again: waits, woken by
