@@ -36,29 +36,33 @@ void Tty::make_raw() {
 
 void Tty::restore_modes(int when) { tcsetattr(in_, when, &saved_); }
 
-void Tty::size(int& cols, int& rows) const {
+namespace {
+
+// The window as the terminal reports it; all zero when it does not.
+winsize Window(int fd) {
   winsize ws{};
-  cols = rows = 0;
-  if (ioctl(out_, TIOCGWINSZ, &ws) == 0) {
-    cols = ws.ws_col;
-    rows = ws.ws_row;
-  }
-  auto env = [](const char* name, int fallback) {
-    const char* v = getenv(name);
-    const int n = v ? atoi(v) : 0;
-    return n > 0 ? n : fallback;
-  };
-  if (cols <= 0) cols = env("COLUMNS", 80);
-  if (rows <= 0) rows = env("LINES", 25);
+  if (ioctl(fd, TIOCGWINSZ, &ws) != 0) ws = winsize{};
+  return ws;
+}
+
+int FromEnvironment(const char* name, int fallback) {
+  const char* v = getenv(name);
+  const int n = v ? atoi(v) : 0;
+  return n > 0 ? n : fallback;
+}
+
+}  // namespace
+
+void Tty::size(int& cols, int& rows) const {
+  const winsize ws = Window(out_);
+  cols = ws.ws_col > 0 ? ws.ws_col : FromEnvironment("COLUMNS", 80);
+  rows = ws.ws_row > 0 ? ws.ws_row : FromEnvironment("LINES", 25);
 }
 
 void Tty::pixels(int& width, int& height) const {
-  winsize ws{};
-  width = height = 0;
-  if (ioctl(out_, TIOCGWINSZ, &ws) == 0) {
-    width = ws.ws_xpixel;
-    height = ws.ws_ypixel;
-  }
+  const winsize ws = Window(out_);
+  width = ws.ws_xpixel;
+  height = ws.ws_ypixel;
 }
 
 bool WriteAll(int fd, const char* data, size_t n) {
