@@ -51,6 +51,11 @@ void DrainPipe(int fd) {
 }  // namespace
 
 Terminal::~Terminal() {
+  // No handler may write to the pipe once it is closed (its number could be reused).
+  if (installed_) {
+    leave(TCSANOW);
+    pc::guard::Uninstall();
+  }
   for (int fd : wake_)
     if (fd >= 0) ::close(fd);
 }
@@ -71,6 +76,7 @@ bool Terminal::open(std::string* error) {
 void Terminal::take_over() {
   parent_ = ::getppid();
   pc::guard::Install(wake_[1]);
+  installed_ = true;
   enter();
 }
 

@@ -56,6 +56,7 @@ class Terminal {
   int wake_[2] = {-1, -1};  // the signals' pipe: wakes the input wait
   pid_t parent_ = 0;        // the process that started us, at take-over
   bool kitty_ = false;
+  bool installed_ = false;  // the guard's handlers are ours
   bool active_ = false;     // the terminal is in our modes
 };
 
