@@ -11,7 +11,6 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
-#include <vterm.h>
 
 #include <algorithm>
 
@@ -75,16 +74,10 @@ MagazinePty::~MagazinePty() {
     waitpid(pid_, nullptr, 0);
   }
   term_.reset();
-  if (vt_) vterm_free(vt_);
 }
 
 bool MagazinePty::start(const RunOptions& opts) {
-  vt_ = vterm_new(opts.rows, opts.cols);
-  vterm_set_utf8(vt_, 1);
-  VTermScreen* screen = vterm_obtain_screen(vt_);
-  vterm_screen_enable_altscreen(screen, 1);
-  vterm_screen_reset(screen, 1);
-
+  screen_.emplace(opts.cols, opts.rows);
   term_.emplace(pty::Size{opts.cols, opts.rows});
   if (!term_->ok()) {
     perror("opening a pseudo-terminal");
@@ -144,12 +137,14 @@ void MagazinePty::feed(const char* data, size_t n, uint64_t now) {
     frames_ += static_cast<uint64_t>(ends);
     frame_ns_ = now;
   }
-  vterm_input_write(vt_, data, n);
+  screen_->feed(std::string_view(data, n));
   // Answers to the terminal queries a program may send (cursor position, attributes).
-  char reply[256];
-  size_t len;
-  while ((len = vterm_output_read(vt_, reply, sizeof reply)) > 0)
-    if (write(fd(), reply, len) < 0) break;
+  const std::string replies = screen_->take_replies();
+  if (!replies.empty()) {
+    // One try: the event loop must not wait on a program that reads no input.
+    const ssize_t sent = write(fd(), replies.data(), replies.size());
+    (void)sent;
+  }
 }
 
 bool MagazinePty::pump_available() {
@@ -177,23 +172,10 @@ void MagazinePty::pump_for(int ms) {
 }
 
 bool MagazinePty::screen_has(std::string_view utf8) const {
-  return screen_text().find(utf8) != std::string::npos;
+  return screen_ && screen_->contains(utf8);
 }
 
-std::string MagazinePty::screen_text() const {
-  int rows, cols;
-  vterm_get_size(vt_, &rows, &cols);
-  std::string text(static_cast<size_t>(rows * (cols * 4 + 1)), '\0');
-  size_t used = 0;
-  VTermScreen* screen = vterm_obtain_screen(vt_);
-  for (int r = 0; r < rows; ++r) {
-    const VTermRect rect{r, r + 1, 0, cols};
-    used += vterm_screen_get_text(screen, text.data() + used, text.size() - used - 1, rect);
-    text[used++] = '\n';
-  }
-  text.resize(used);
-  return text;
-}
+std::string MagazinePty::screen_text() const { return screen_ ? screen_->text() : std::string(); }
 
 bool MagazinePty::wait_text(std::string_view utf8, int timeout_ms) {
   const uint64_t end = NowNs() + static_cast<uint64_t>(timeout_ms) * 1'000'000u;

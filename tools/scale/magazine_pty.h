@@ -1,6 +1,7 @@
-// One magazine run in a pseudo-terminal of its own: keys go in, frames come out and land in a
-// libvterm screen. A frame is recognised by the end of its synchronized-output bracket, which
-// the presenter writes at the end of every frame, so "the screen changed" has an exact time.
+// One magazine run in a pseudo-terminal of its own (tools/pty): keys go in, frames come out and
+// land in the library's libvterm screen. A frame is recognised by the end of its
+// synchronized-output bracket, which the presenter writes at the end of every frame, so "the
+// screen changed" has an exact time: that is counted on the raw bytes, before the screen.
 #pragma once
 #include <sys/types.h>
 
@@ -11,8 +12,7 @@
 #include <vector>
 
 #include "pseudo_terminal.h"
-
-struct VTerm;
+#include "vterm_screen.h"
 
 namespace scale {
 
@@ -87,7 +87,7 @@ class MagazinePty {
   bool eof_ = false;
   bool reaped_ = false;
   int status_ = 0;
-  VTerm* vt_ = nullptr;
+  std::optional<e2e::VtScreen> screen_;
   uint64_t start_ns_ = 0, sent_ns_ = 0, frame_ns_ = 0, frames_ = 0, bytes_ = 0;
   size_t end_match_ = 0;  // bytes of the frame-end sequence matched so far
   std::string watch_;

@@ -123,9 +123,15 @@ Cell VtScreen::cell(int col, int row) const {
 
 std::string VtScreen::row_text(int row) const {
   std::string out;
+  if (row < 0 || row >= rows_) return out;
+  out.reserve(static_cast<size_t>(cols_) * 3);
   size_t keep = 0;
+  // Only the characters, not the whole cell(): reading the colours too makes a screen's text
+  // 1.6 times as slow, and the scale driver reads the screens of many programs.
+  VTermScreenCell c;
   for (int col = 0; col < cols_; ++col) {
-    const char32_t ch = cell(col, row).ch;
+    vterm_screen_get_cell(screen_, VTermPos{row, col}, &c);
+    const char32_t ch = c.chars[0];
     AppendUtf8(ch ? ch : U' ', out);
     if (ch && ch != U' ') keep = out.size();
   }

@@ -1,5 +1,6 @@
 // A real terminal emulator (libvterm) to read back what a program sent: cells with their
-// colours, the cursor, and the modes a program sets (alternate screen, mouse reporting).
+// colours, the cursor, and the modes a program sets (alternate screen, mouse reporting). The
+// end-to-end and presenter tests, the frame benchmark and the scale driver all read through it.
 #pragma once
 #include <cstdint>
 #include <string>
