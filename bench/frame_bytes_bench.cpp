@@ -62,18 +62,18 @@ void VisibleScreen(const pc::Machine& m, uint64_t now_us, Visible (&out)[kRows][
 }
 
 // Cells of the terminal that differ from the screen (a blank's foreground does not count).
-int Mismatches(const e2e::VtScreen& vt, const Visible (&want)[kRows][pc::kColumns]) {
+int Mismatches(const pty::VtScreen& vt, const Visible (&want)[kRows][pc::kColumns]) {
   int bad = 0;
   for (int row = 0; row < kRows; ++row)
     for (int col = 0; col < pc::kColumns; ++col) {
-      const e2e::Cell c = vt.cell(col, row);
+      const pty::Cell c = vt.cell(col, row);
       const Visible& w = want[row][col];
-      if (e2e::DosBg(c) != w.bg) {
+      if (pty::DosBg(c) != w.bg) {
         ++bad;
       } else if (w.ch == U' ') {
-        bad += !(c.ch == 0 || c.ch == U' ' || e2e::DosFg(c) == w.bg);
+        bad += !(c.ch == 0 || c.ch == U' ' || pty::DosFg(c) == w.bg);
       } else {
-        bad += c.ch != w.ch || e2e::DosFg(c) != w.fg;
+        bad += c.ch != w.ch || pty::DosFg(c) != w.fg;
       }
     }
   return bad;
@@ -173,9 +173,9 @@ class Recorder {
   void snapshot() { std::memcpy(last_, pc::machine().video.bytes(), sizeof last_); }
 
   pc::Presenter presenter_;
-  e2e::VtScreen vt_{80, 25};
+  pty::VtScreen vt_{80, 25};
   peers::CursesPeer peer_;
-  e2e::VtScreen peer_vt_{80, 25};
+  pty::VtScreen peer_vt_{80, 25};
   std::string out_;
   uint8_t last_[pc::kVideoBytes];
   Visible shown_[kRows][pc::kColumns] = {};

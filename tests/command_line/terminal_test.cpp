@@ -14,11 +14,11 @@
 namespace {
 
 // Distinct colours on the screen: a picture shows dozens, a text screen a handful.
-size_t Colours(const e2e::VtScreen& s) {
+size_t Colours(const pty::VtScreen& s) {
   std::set<uint32_t> seen;
   for (int r = 0; r < s.rows(); ++r)
     for (int c = 0; c < s.cols(); ++c)
-      if (s.cell(c, r).bg == e2e::Cell::kRgb) seen.insert(s.cell(c, r).bg_rgb);
+      if (s.cell(c, r).bg == pty::Cell::kRgb) seen.insert(s.cell(c, r).bg_rgb);
   return seen.size();
 }
 

@@ -31,8 +31,8 @@ TEST_P(ColourDepthE2E, GreetingInTheChosenDepthAndNoAnswerBecomesAKey) {
   // "Choice:" on row 8: light grey on black, in the depth the case expects once every answer
   // has been read (a proven depth repaints).
   auto grey = [&] {
-    const e2e::Cell cell = run.screen().cell(0, 8);
-    return c.exact ? cell.fg == e2e::Cell::kRgb && cell.fg_rgb == 0xAAAAAA : cell.fg == 7;
+    const pty::Cell cell = run.screen().cell(0, 8);
+    return c.exact ? cell.fg == pty::Cell::kRgb && cell.fg_rgb == 0xAAAAAA : cell.fg == 7;
   };
   EXPECT_TRUE(run.wait_until(grey)) << run.dump();
   // Answers arriving late, twice, and one longer than any real answer: still at the prompt.

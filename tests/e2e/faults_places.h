@@ -62,12 +62,12 @@ inline bool Shows(e2e::PtyRun& run, int col, int row, const std::string& ascii) 
 
 // How many distinct background colours the screen shows: a picture shows dozens, a text
 // screen a handful.
-inline size_t Colours(const e2e::VtScreen& s) {
+inline size_t Colours(const pty::VtScreen& s) {
   std::set<int64_t> seen;
   for (int r = 0; r < s.rows(); ++r)
     for (int c = 0; c < s.cols(); ++c) {
-      const e2e::Cell cell = s.cell(c, r);
-      seen.insert(cell.bg == e2e::Cell::kRgb ? (int64_t{1} << 32) + cell.bg_rgb : cell.bg);
+      const pty::Cell cell = s.cell(c, r);
+      seen.insert(cell.bg == pty::Cell::kRgb ? (int64_t{1} << 32) + cell.bg_rgb : cell.bg);
     }
   return seen.size();
 }
@@ -76,7 +76,7 @@ inline size_t Colours(const e2e::VtScreen& s) {
 inline int OpenMenu(e2e::PtyRun& run) {
   const int cols[] = {4, 36, 64};
   for (int m = 0; m < 3; ++m)
-    if (e2e::DosFg(run.screen().cell(cols[m], 24)) == kLightCyan &&
+    if (pty::DosFg(run.screen().cell(cols[m], 24)) == kLightCyan &&
         run.screen().cell(cols[m], 24).ch != U' ')
       return m + 1;
   return 0;

@@ -135,7 +135,7 @@ TEST_P(BadChildFault, TheMagazineStillRestoresAndEndsWithNothingLeft) {
   // Its mess is on the terminal once it is raw: by then the traps are set.
   ASSERT_TRUE(run.wait_until([&] {
     viewer = e2e::ChildPids(run.pid());
-    return viewer.size() == 1 && run.screen().mouse_mode() != e2e::MouseMode::kNone &&
+    return viewer.size() == 1 && run.screen().mouse_mode() != pty::MouseMode::kNone &&
            (run.modes().c_lflag & ICANON) == 0 && (run.modes().c_lflag & ECHO) == 0;
   })) << run.dump();
 

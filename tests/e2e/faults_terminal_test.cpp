@@ -22,7 +22,7 @@ std::vector<std::tuple<char32_t, int, int>> Cells(e2e::PtyRun& run) {
   std::vector<std::tuple<char32_t, int, int>> out;
   for (int r = 0; r < run.screen().rows(); ++r)
     for (int c = 0; c < run.screen().cols(); ++c) {
-      const e2e::Cell cell = run.screen().cell(c, r);
+      const pty::Cell cell = run.screen().cell(c, r);
       if (cell.ch == 0 || cell.ch == U' ')
         out.emplace_back(U' ', 0, cell.bg);
       else
@@ -90,7 +90,7 @@ TEST_P(SuspendFault, GivesTheTerminalBackAndRepaintsOnResume) {
     run.send("\x1a");
   ASSERT_TRUE(run.wait_until([&] { return run.stopped() && !run.screen().alt_screen(); }))
       << run.dump();
-  EXPECT_EQ(run.screen().mouse_mode(), e2e::MouseMode::kNone);
+  EXPECT_EQ(run.screen().mouse_mode(), pty::MouseMode::kNone);
   EXPECT_TRUE(run.screen().cursor_visible());
   EXPECT_EQ(run.modes().c_lflag, run.initial_modes().c_lflag);
   EXPECT_EQ(run.modes().c_iflag, run.initial_modes().c_iflag);
@@ -114,7 +114,7 @@ TEST_P(SuspendFault, GivesTheTerminalBackAndRepaintsOnResume) {
     default:
       ASSERT_TRUE(run.wait_until([&] { return ScreenText(run) == before; })) << run.dump();
       EXPECT_TRUE(run.screen().alt_screen());
-      EXPECT_EQ(run.screen().mouse_mode(), e2e::MouseMode::kMove);
+      EXPECT_EQ(run.screen().mouse_mode(), pty::MouseMode::kMove);
   }
   EXPECT_EQ(run.modes().c_lflag & (ICANON | ECHO | ISIG), 0u);
   run.send("\x03");

@@ -43,7 +43,7 @@ TEST_P(ViewerFault, TheMagazineGoesOnWithItsTerminal) {
   const termios now = run.modes();
   EXPECT_EQ(now.c_lflag & (ICANON | ECHO | ISIG), 0u);
   EXPECT_TRUE(run.screen().alt_screen());
-  EXPECT_EQ(run.screen().mouse_mode(), e2e::MouseMode::kMove);
+  EXPECT_EQ(run.screen().mouse_mode(), pty::MouseMode::kMove);
   EXPECT_TRUE(faults::Shows(run, 4, 24, "Information")) << run.dump();
   run.send_key("Right");
   ASSERT_TRUE(run.wait_until([&] { return faults::OpenMenu(run) == 2; })) << run.dump();

@@ -16,8 +16,8 @@ constexpr int kLeftButton = 0, kMoveNoButton = 35;
 class MenuE2E : public ::testing::Test {
  protected:
   bool colours(int col, int row, int fg, int bg) {
-    const e2e::Cell c = run_.screen().cell(col, row);
-    return e2e::DosFg(c) == fg && e2e::DosBg(c) == bg;
+    const pty::Cell c = run_.screen().cell(col, row);
+    return pty::DosFg(c) == fg && pty::DosBg(c) == bg;
   }
   bool glyph(int col, int row, char32_t ch, int fg, int bg) {
     return run_.screen().cell(col, row).ch == ch && colours(col, row, fg, bg);

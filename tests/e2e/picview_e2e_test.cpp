@@ -11,13 +11,13 @@ namespace {
 
 // How many distinct background colours the screen shows: a picture shows dozens, a text
 // screen a handful.
-size_t Colours(const e2e::VtScreen& s) {
+size_t Colours(const pty::VtScreen& s) {
   std::set<uint32_t> seen;
   for (int r = 0; r < s.rows(); ++r)
     for (int c = 0; c < s.cols(); ++c) {
-      const e2e::Cell cell = s.cell(c, r);
-      if (cell.bg == e2e::Cell::kRgb) seen.insert(cell.bg_rgb);
-      if (cell.fg == e2e::Cell::kRgb && cell.ch != U' ' && cell.ch != 0) seen.insert(cell.fg_rgb);
+      const pty::Cell cell = s.cell(c, r);
+      if (cell.bg == pty::Cell::kRgb) seen.insert(cell.bg_rgb);
+      if (cell.fg == pty::Cell::kRgb && cell.ch != U' ' && cell.ch != 0) seen.insert(cell.fg_rgb);
     }
   return seen.size();
 }
@@ -55,7 +55,7 @@ TEST(PicviewE2E, TheMagazineShowsTheIntroAndTakesTheTerminalBack) {
   // The magazine has the screen again: its main menu, with its mouse reporting.
   ASSERT_TRUE(run.wait_text("Features")) << run.dump();
   EXPECT_TRUE(run.screen().alt_screen());
-  EXPECT_NE(run.screen().mouse_mode(), e2e::MouseMode::kNone);
+  EXPECT_NE(run.screen().mouse_mode(), pty::MouseMode::kNone);
   run.send_key("Esc");
   ASSERT_TRUE(run.wait_until([&] { return Colours(run.screen()) > 40; })) << run.dump();
   run.send("x");  // the exit picture

@@ -413,7 +413,7 @@ termios PtyRun::modes() const { return term_.modes(); }
 std::string PtyRun::restore_problems() {
   std::string why;
   if (screen_.alt_screen()) why += "alternate screen still on; ";
-  if (screen_.mouse_mode() != MouseMode::kNone) why += "mouse reporting still on; ";
+  if (screen_.mouse_mode() != pty::MouseMode::kNone) why += "mouse reporting still on; ";
   if (!screen_.cursor_visible()) why += "cursor hidden; ";
   if (term_.master() >= 0) {
     const termios now = modes();

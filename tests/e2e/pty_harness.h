@@ -1,5 +1,5 @@
 // Runs a program (the built duskharbor by default) in a pseudo-terminal of a given size, reads
-// its output through a real terminal emulator (VtScreen), and sends it keys and signals.
+// its output through a real terminal emulator (pty::VtScreen), and sends it keys and signals.
 // Every wait has a deadline and watches the output; nothing sleeps blindly.
 #pragma once
 #include <sys/types.h>
@@ -61,7 +61,7 @@ class PtyRun {
   PtyRun(const PtyRun&) = delete;
   PtyRun& operator=(const PtyRun&) = delete;
 
-  VtScreen& screen() { return screen_; }
+  pty::VtScreen& screen() { return screen_; }
   // The program's process (also its process group).
   pid_t pid() const { return proc_; }
 
@@ -125,7 +125,7 @@ class PtyRun {
   bool read_some(int ms);
   void reap(bool block);
 
-  VtScreen screen_;
+  pty::VtScreen screen_;
   pid_t pid_ = -1;    // the direct child: the program, or the job-control parent
   pid_t proc_ = -1;   // the program
   bool job_control_ = false;

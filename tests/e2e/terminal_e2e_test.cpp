@@ -27,23 +27,23 @@ class TerminalE2E : public ::testing::Test {
 TEST_F(TerminalE2E, GreetingShowsWithItsGlyphsColoursAndCursor) {
   e2e::PtyRun run;
   start_at_prompt(run);
-  const e2e::VtScreen& s = run.screen();
+  const pty::VtScreen& s = run.screen();
   const char* rows[] = {"■ DUSKHARBOR Magazine", "■ Version 2.0", "", "Are you ready to chill?", "",
                         "        Y ■ Yes, lemme at the magazine!", "        N ■ No, I suck eunuchs!",
                         "", "Choice:"};
   for (int r = 0; r < 9; ++r) EXPECT_EQ(s.row_text(r), rows[r]) << "row " << r;
   // Colours are explicit everywhere, blanks included: grey on black, never the default.
   for (auto [col, row] : {std::pair{0, 0}, {2, 0}, {79, 0}, {40, 12}, {79, 24}}) {
-    const e2e::Cell c = s.cell(col, row);
-    EXPECT_EQ(e2e::DosFg(c), kGrey) << col << "," << row;
-    EXPECT_EQ(e2e::DosBg(c), kBlack) << col << "," << row;
+    const pty::Cell c = s.cell(col, row);
+    EXPECT_EQ(pty::DosFg(c), kGrey) << col << "," << row;
+    EXPECT_EQ(pty::DosBg(c), kBlack) << col << "," << row;
   }
   EXPECT_EQ(s.cell(0, 0).ch, U'■');
   EXPECT_EQ(s.cursor_col(), 7);
   EXPECT_EQ(s.cursor_row(), 8);
   EXPECT_TRUE(s.cursor_visible());
   EXPECT_TRUE(s.alt_screen());
-  EXPECT_EQ(s.mouse_mode(), e2e::MouseMode::kMove);
+  EXPECT_EQ(s.mouse_mode(), pty::MouseMode::kMove);
 }
 
 TEST_F(TerminalE2E, NLeavesTheGreetingInTheShell) {
@@ -54,12 +54,12 @@ TEST_F(TerminalE2E, NLeavesTheGreetingInTheShell) {
   ASSERT_TRUE(run.wait_exit()) << run.dump();
   EXPECT_TRUE(run.status().exited);
   EXPECT_EQ(run.status().code, 0);
-  const e2e::VtScreen& s = run.screen();
+  const pty::VtScreen& s = run.screen();
   EXPECT_FALSE(s.alt_screen());
   EXPECT_EQ(s.row_text(0), "■ DUSKHARBOR Magazine");
   EXPECT_EQ(s.row_text(8), "Choice:");
-  EXPECT_EQ(e2e::DosFg(s.cell(2, 0)), kGrey);
-  EXPECT_EQ(e2e::DosBg(s.cell(2, 0)), kBlack);
+  EXPECT_EQ(pty::DosFg(s.cell(2, 0)), kGrey);
+  EXPECT_EQ(pty::DosBg(s.cell(2, 0)), kBlack);
   EXPECT_EQ(s.cursor_row(), 9) << "the shell prompt goes below the last line";
   EXPECT_EQ(run.restore_problems(), "");
 }
@@ -70,11 +70,11 @@ TEST_F(TerminalE2E, MissingDataFileReportStaysVisible) {
   ASSERT_TRUE(run.wait_exit()) << run.dump();
   EXPECT_TRUE(run.status().exited);
   EXPECT_EQ(run.status().code, 1) << "a run that cannot read its data file failed";
-  const e2e::VtScreen& s = run.screen();
+  const pty::VtScreen& s = run.screen();
   const int row = s.find_row("ERROR: DHB1.DAT data file not found or can't read!");
   ASSERT_GE(row, 0) << run.dump();
-  EXPECT_EQ(e2e::DosFg(s.cell(0, row)), kLightRed);
-  EXPECT_EQ(e2e::DosFg(s.cell(7, row)), kLightRed);
+  EXPECT_EQ(pty::DosFg(s.cell(0, row)), kLightRed);
+  EXPECT_EQ(pty::DosFg(s.cell(7, row)), kLightRed);
   EXPECT_EQ(run.restore_problems(), "");
 }
 
@@ -114,15 +114,15 @@ INSTANTIATE_TEST_SUITE_P(
 struct EnvCase {
   const char* env;
   bool alt_screen;
-  e2e::MouseMode mouse;
+  pty::MouseMode mouse;
 };
 
 TEST_F(TerminalE2E, EnvironmentDecidesAlternateScreenAndMouse) {
   const EnvCase cases[] = {
-      {"DUSKHARBOR_MOUSE=0", true, e2e::MouseMode::kNone},
-      {"TERM=dumb", true, e2e::MouseMode::kNone},
-      {"TERM=linux", false, e2e::MouseMode::kMove},
-      {"STY=1234.pts-0.host", false, e2e::MouseMode::kMove},
+      {"DUSKHARBOR_MOUSE=0", true, pty::MouseMode::kNone},
+      {"TERM=dumb", true, pty::MouseMode::kNone},
+      {"TERM=linux", false, pty::MouseMode::kMove},
+      {"STY=1234.pts-0.host", false, pty::MouseMode::kMove},
   };
   for (const EnvCase& c : cases) {
     SCOPED_TRACE(c.env);
@@ -161,7 +161,7 @@ TEST_F(TerminalE2E, SmallTerminalShowsANoticeAndAResizeRepaints) {
   // Centred: 10 columns and 2 rows of margin.
   EXPECT_EQ(run.screen().row_text(2).find("■ DUSKHARBOR Magazine"), 10u);
   // The margins are black too.
-  EXPECT_EQ(e2e::DosBg(run.screen().cell(90, 28)), kBlack);
+  EXPECT_EQ(pty::DosBg(run.screen().cell(90, 28)), kBlack);
   run.send("n");
   ASSERT_TRUE(run.wait_exit()) << run.dump();
 }

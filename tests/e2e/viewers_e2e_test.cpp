@@ -38,7 +38,7 @@ class ViewersE2E : public ::testing::Test {
         return false;
     return true;
   }
-  int fg(int col, int row) { return e2e::DosFg(run_.screen().cell(col, row)); }
+  int fg(int col, int row) { return pty::DosFg(run_.screen().cell(col, row)); }
   // The reader with `first` as the top line of the text area and `figure` on row 1.
   bool reader_at(int first, const char* figure) {
     char label[16];

@@ -25,12 +25,12 @@ Origin OriginIn(int cols, int rows) { return {(cols - 80) / 2, (rows - 25) / 2};
 
 // Every cell outside the 80x25 screen at o: blank and black. Returns the first that is not.
 std::string MarginProblem(e2e::PtyRun& run, Origin o) {
-  const e2e::VtScreen& s = run.screen();
+  const pty::VtScreen& s = run.screen();
   for (int r = 0; r < s.rows(); ++r)
     for (int c = 0; c < s.cols(); ++c) {
       if (r >= o.y && r < o.y + 25 && c >= o.x && c < o.x + 80) continue;
-      const e2e::Cell cell = s.cell(c, r);
-      if ((cell.ch != 0 && cell.ch != U' ') || e2e::DosBg(cell) != kBlack)
+      const pty::Cell cell = s.cell(c, r);
+      if ((cell.ch != 0 && cell.ch != U' ') || pty::DosBg(cell) != kBlack)
         return "margin cell " + std::to_string(c) + "," + std::to_string(r);
     }
   return "";
@@ -41,11 +41,11 @@ std::vector<std::tuple<char32_t, int, int>> PcCells(e2e::PtyRun& run, Origin o) 
   std::vector<std::tuple<char32_t, int, int>> out;
   for (int r = 0; r < 25; ++r)
     for (int c = 0; c < 80; ++c) {
-      const e2e::Cell cell = run.screen().cell(o.x + c, o.y + r);
+      const pty::Cell cell = run.screen().cell(o.x + c, o.y + r);
       if (cell.ch == 0 || cell.ch == U' ')
-        out.emplace_back(U' ', -1, e2e::DosBg(cell));
+        out.emplace_back(U' ', -1, pty::DosBg(cell));
       else
-        out.emplace_back(cell.ch, e2e::DosFg(cell), e2e::DosBg(cell));
+        out.emplace_back(cell.ch, pty::DosFg(cell), pty::DosBg(cell));
     }
   return out;
 }
@@ -60,8 +60,8 @@ bool Shows(e2e::PtyRun& run, int col, int row, const std::string& ascii) {
 int OpenMenu(e2e::PtyRun& run, Origin o) {
   const int cols[] = {4, 36, 64};
   for (int m = 0; m < 3; ++m) {
-    const e2e::Cell c = run.screen().cell(o.x + cols[m], o.y + 24);
-    if (e2e::DosFg(c) == kLightCyan && c.ch != U' ') return m + 1;
+    const pty::Cell c = run.screen().cell(o.x + cols[m], o.y + 24);
+    if (pty::DosFg(c) == kLightCyan && c.ch != U' ') return m + 1;
   }
   return 0;
 }
@@ -69,9 +69,9 @@ int OpenMenu(e2e::PtyRun& run, Origin o) {
 // The item `label` of the open box selected (white on light grey), at o.
 bool Selected(e2e::PtyRun& run, Origin o, const std::string& label, int row) {
   const int col = 40 - static_cast<int>(label.size()) / 2 - 1;
-  const e2e::Cell c = run.screen().cell(o.x + col, o.y + row);
-  return Shows(run, o.x + col, o.y + row, label) && e2e::DosFg(c) == kWhite &&
-         e2e::DosBg(c) == kLightGrey;
+  const pty::Cell c = run.screen().cell(o.x + col, o.y + row);
+  return Shows(run, o.x + col, o.y + row, label) && pty::DosFg(c) == kWhite &&
+         pty::DosBg(c) == kLightGrey;
 }
 
 // --- The greeting in windows of several sizes and kinds -------------------------------------
@@ -101,11 +101,11 @@ TEST_P(WindowE2E, GreetingCentredWithABlackBorderAndLeftInTheShell) {
   // "Choice:" at row 8, light grey on black: as a DOS colour, or as the 256-colour entries
   // chosen for them (never the themed 0-15).
   auto choice = [&] {
-    const e2e::Cell c = run.screen().cell(o.x, o.y + 8);
+    const pty::Cell c = run.screen().cell(o.x, o.y + 8);
     if (!Shows(run, o.x, o.y + 8, "Choice:")) return false;
     if (w.colour == Colour::kIndexed256)
       return c.fg == pc::VgaToXterm256(kLightGrey) && c.bg == pc::VgaToXterm256(kBlack);
-    return e2e::DosFg(c) == kLightGrey && e2e::DosBg(c) == kBlack;
+    return pty::DosFg(c) == kLightGrey && pty::DosBg(c) == kBlack;
   };
   ASSERT_TRUE(run.wait_until(choice)) << run.dump();
   EXPECT_TRUE(Shows(run, o.x + 2, o.y, "DUSKHARBOR Magazine")) << run.dump();

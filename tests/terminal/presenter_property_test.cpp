@@ -98,8 +98,8 @@ class PresenterPropertyTest : public test::HeadlessTest,
         int fg = attr & 15;
         const bool blank = ch == 0 || ch == ' ' || ch == 0xFF;
         if ((attr & 0x80) && blink_off) fg = bg;  // the glyph stays, in its background colour
-        const e2e::Cell c = vt_.cell(col + ox, row + oy);
-        ASSERT_EQ(e2e::DosBg(c), bg) << context << " at " << col << "," << row;
+        const pty::Cell c = vt_.cell(col + ox, row + oy);
+        ASSERT_EQ(pty::DosBg(c), bg) << context << " at " << col << "," << row;
         if (blank) {
           // A blank's foreground is never seen.
           ASSERT_TRUE(c.ch == 0 || c.ch == U' ')
@@ -111,7 +111,7 @@ class PresenterPropertyTest : public test::HeadlessTest,
           const size_t k = pc::EncodeUtf8(c.ch, got);
           ASSERT_EQ(std::string(got, k), std::string(utf8, n))
               << context << " at " << col << "," << row;
-          ASSERT_EQ(e2e::DosFg(c), fg) << context << " at " << col << "," << row;
+          ASSERT_EQ(pty::DosFg(c), fg) << context << " at " << col << "," << row;
         }
       }
     }
@@ -119,9 +119,9 @@ class PresenterPropertyTest : public test::HeadlessTest,
     for (int row = 0; row < presenter_.rows(); ++row)
       for (int col = 0; col < presenter_.cols(); ++col) {
         if (row >= oy && row < oy + rows && col >= ox && col < ox + kColumns) continue;
-        const e2e::Cell c = vt_.cell(col, row);
+        const pty::Cell c = vt_.cell(col, row);
         ASSERT_TRUE(c.ch == 0 || c.ch == U' ') << context << " margin " << col << "," << row;
-        ASSERT_EQ(e2e::DosBg(c), 0) << context << " margin " << col << "," << row;
+        ASSERT_EQ(pty::DosBg(c), 0) << context << " margin " << col << "," << row;
       }
     const pc::Cursor& cur = m.cursor();
     if (cur.visible && cur.row < rows) {
@@ -134,7 +134,7 @@ class PresenterPropertyTest : public test::HeadlessTest,
   }
 
   pc::Presenter presenter_;
-  e2e::VtScreen vt_{80, 25};
+  pty::VtScreen vt_{80, 25};
 };
 
 // One random change of the kind the magazine makes, or a resize of the terminal.

@@ -27,10 +27,10 @@ class PresenterTest : public test::HeadlessTest {
     vt_.resize(cols, rows);
   }
   void put(int col, int row, uint8_t ch, uint8_t attr) { pc().video.put(col, row, ch, attr); }
-  e2e::Cell cell(int col, int row) const { return vt_.cell(col, row); }
+  pty::Cell cell(int col, int row) const { return vt_.cell(col, row); }
 
   pc::Presenter presenter_;
-  e2e::VtScreen vt_{80, 25};
+  pty::VtScreen vt_{80, 25};
   std::string out_;
 };
 
@@ -39,13 +39,13 @@ TEST_F(PresenterTest, FirstFrameShowsEveryColourExplicitly) {
   for (int a = 0; a < 128; ++a) put(a % 80, a / 80, 'A', static_cast<uint8_t>(a));
   frame();
   for (int a = 0; a < 128; ++a) {
-    const e2e::Cell c = cell(a % 80, a / 80);
+    const pty::Cell c = cell(a % 80, a / 80);
     ASSERT_EQ(c.ch, U'A') << a;
-    EXPECT_EQ(e2e::DosFg(c), a & 15) << "attr " << a;
-    EXPECT_EQ(e2e::DosBg(c), a >> 4) << "attr " << a;
+    EXPECT_EQ(pty::DosFg(c), a & 15) << "attr " << a;
+    EXPECT_EQ(pty::DosBg(c), a >> 4) << "attr " << a;
   }
   // Blank cells are painted too, black, never in the terminal's default colours.
-  EXPECT_EQ(e2e::DosBg(cell(79, 24)), 0);
+  EXPECT_EQ(pty::DosBg(cell(79, 24)), 0);
 }
 
 TEST_F(PresenterTest, UnchangedScreenSendsNothingAndOneCellSendsAFewBytes) {
@@ -57,8 +57,8 @@ TEST_F(PresenterTest, UnchangedScreenSendsNothingAndOneCellSendsAFewBytes) {
   put(40, 12, 'Q', 0x4E);
   const std::string bytes = frame();
   EXPECT_EQ(cell(40, 12).ch, U'Q');
-  EXPECT_EQ(e2e::DosFg(cell(40, 12)), 14);
-  EXPECT_EQ(e2e::DosBg(cell(40, 12)), 4);
+  EXPECT_EQ(pty::DosFg(cell(40, 12)), 14);
+  EXPECT_EQ(pty::DosBg(cell(40, 12)), 4);
   // Brackets (16), a move (7), colours (8), the glyph.
   EXPECT_LE(bytes.size(), 35u) << bytes;
   EXPECT_EQ(bytes.find("\x1b[?2026h"), 0u);
@@ -123,19 +123,19 @@ TEST_F(PresenterTest, BlinkingCellsLoseTheirGlyphEveryOtherPhase) {
   put(1, 0, 'R', 0x0C);  // steady
   EXPECT_EQ(presenter_.next_blink_flip_us(0), UINT64_MAX) << "nothing drawn yet";
   frame(0);
-  EXPECT_EQ(e2e::DosFg(cell(0, 0)), 12);
+  EXPECT_EQ(pty::DosFg(cell(0, 0)), 12);
   EXPECT_EQ(presenter_.next_blink_flip_us(10), kBlinkPhaseUs);
 
   const std::string off = frame(kBlinkPhaseUs);
   EXPECT_EQ(cell(0, 0).ch, U'E');
-  EXPECT_EQ(e2e::DosFg(cell(0, 0)), 0) << "glyph drawn in its background colour";
-  EXPECT_EQ(e2e::DosBg(cell(0, 0)), 0);
-  EXPECT_EQ(e2e::DosFg(cell(1, 0)), 12);
+  EXPECT_EQ(pty::DosFg(cell(0, 0)), 0) << "glyph drawn in its background colour";
+  EXPECT_EQ(pty::DosBg(cell(0, 0)), 0);
+  EXPECT_EQ(pty::DosFg(cell(1, 0)), 12);
   EXPECT_LE(off.size(), 30u) << "only the blinking cell goes out";
   EXPECT_EQ(frame(kBlinkPhaseUs + 1000), "") << "same phase, nothing to send";
 
   frame(2 * kBlinkPhaseUs);
-  EXPECT_EQ(e2e::DosFg(cell(0, 0)), 12);
+  EXPECT_EQ(pty::DosFg(cell(0, 0)), 12);
 
   // Once no blinking glyph is visible, no timer.
   put(0, 0, ' ', 0x8C);
@@ -155,21 +155,21 @@ TEST_F(PresenterTest, MousePointerInvertsTheCellUnderIt) {
   frame();
   // Screen mask 77FFh, cursor mask 7700h: (attr & 0x77) ^ 0x77, blink and intensity gone.
   EXPECT_EQ(cell(10, 5).ch, U'P');
-  EXPECT_EQ(e2e::DosFg(cell(10, 5)), 1);
-  EXPECT_EQ(e2e::DosBg(cell(10, 5)), 6);
+  EXPECT_EQ(pty::DosFg(cell(10, 5)), 1);
+  EXPECT_EQ(pty::DosBg(cell(10, 5)), 6);
   EXPECT_EQ(pc().video.attr(10, 5), 0x9E) << "never written into video memory";
 
   pc().mouse.host_report(11, 5, 0);
   frame();
-  EXPECT_EQ(e2e::DosFg(cell(10, 5)), 14);
-  EXPECT_EQ(e2e::DosFg(cell(11, 5)), 1);
-  EXPECT_EQ(e2e::DosBg(cell(11, 5)), 6);
+  EXPECT_EQ(pty::DosFg(cell(10, 5)), 14);
+  EXPECT_EQ(pty::DosFg(cell(11, 5)), 1);
+  EXPECT_EQ(pty::DosBg(cell(11, 5)), 6);
 
   r.ax = 2;  // hide
   pc().mouse.interrupt(r);
   frame();
-  EXPECT_EQ(e2e::DosFg(cell(11, 5)), 14);
-  EXPECT_EQ(e2e::DosBg(cell(11, 5)), 1);
+  EXPECT_EQ(pty::DosFg(cell(11, 5)), 14);
+  EXPECT_EQ(pty::DosBg(cell(11, 5)), 1);
 }
 
 TEST_F(PresenterTest, Cp437GlyphsArriveAsTheirUnicodeCharacters) {
@@ -210,8 +210,8 @@ TEST_F(PresenterTest, SmallTerminalGetsANoticeAndGrowingBackRepaints) {
   resize(90, 30);
   frame();
   EXPECT_EQ(cell(5, 2).ch, U'Z') << "centred: 5 columns and 2 rows of margin";
-  EXPECT_EQ(e2e::DosBg(cell(85, 28)), 0) << "margins black";
-  EXPECT_EQ(e2e::DosBg(cell(0, 0)), 0) << "margins black";
+  EXPECT_EQ(pty::DosBg(cell(85, 28)), 0) << "margins black";
+  EXPECT_EQ(pty::DosBg(cell(0, 0)), 0) << "margins black";
 }
 
 TEST_F(PresenterTest, TallModeShowsWhatFitsTheTerminal) {
@@ -236,12 +236,12 @@ TEST_F(PresenterTest, EachDepthShowsTheVgaColours) {
     presenter_.set_depth(d.depth);
     frame();
     for (int a = 0; a < 128; ++a) {
-      const e2e::Cell c = cell(a % 80, a / 80);
+      const pty::Cell c = cell(a % 80, a / 80);
       const int fg = a & 15, bg = a >> 4;
       ASSERT_EQ(c.ch, U'A') << d.name << " attr " << a;
       switch (d.depth) {
         case pc::ColorDepth::k24bit:
-          ASSERT_EQ(c.fg, e2e::Cell::kRgb) << a;
+          ASSERT_EQ(c.fg, pty::Cell::kRgb) << a;
           EXPECT_EQ(c.fg_rgb, pc::kVgaRgb[fg]) << "attr " << a;
           EXPECT_EQ(c.bg_rgb, pc::kVgaRgb[bg]) << "attr " << a;
           break;
@@ -252,8 +252,8 @@ TEST_F(PresenterTest, EachDepthShowsTheVgaColours) {
           EXPECT_GE(c.fg, 16) << "attr " << a;
           break;
         case pc::ColorDepth::k16:
-          EXPECT_EQ(c.fg, e2e::AnsiIndexOfDos(fg)) << "attr " << a;
-          EXPECT_EQ(c.bg, e2e::AnsiIndexOfDos(bg)) << "attr " << a;
+          EXPECT_EQ(c.fg, pty::AnsiIndexOfDos(fg)) << "attr " << a;
+          EXPECT_EQ(c.bg, pty::AnsiIndexOfDos(bg)) << "attr " << a;
           break;
       }
     }
@@ -268,12 +268,12 @@ TEST_F(PresenterTest, FinalScreenKeepsRowsDownToTheCursorInExplicitColours) {
   std::string out;
   pc::AppendFinalScreen(pc(), 80, out);
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 4) << "the cursor row is the prompt's";
-  e2e::VtScreen shell(80, 25);
+  pty::VtScreen shell(80, 25);
   shell.feed(out);
   EXPECT_EQ(shell.row_text(0), "Hi");
-  EXPECT_EQ(e2e::DosFg(shell.cell(1, 0)), 12);
+  EXPECT_EQ(pty::DosFg(shell.cell(1, 0)), 12);
   EXPECT_FALSE(shell.cell(1, 0).blink);
-  EXPECT_EQ(e2e::DosBg(shell.cell(70, 2)), 1);
+  EXPECT_EQ(pty::DosBg(shell.cell(70, 2)), 1);
   EXPECT_EQ(shell.cursor_row(), 4);
 
   std::string narrow;
@@ -320,7 +320,7 @@ TEST_F(PresenterTest, OneLineScrollOfAWindowIsARegionScrollWhereKnownSafe) {
                         Case{&pc::MultiplexerProfile, true}, Case{&pc::PlainProfile, false}}) {
     pc::Presenter presenter;
     presenter.set_profile(c.profile());
-    e2e::VtScreen vt(80, 25);
+    pty::VtScreen vt(80, 25);
     pc().set_cursor_visible(false);
     auto line = [](int n) {  // every line unlike its neighbours
       std::string text;

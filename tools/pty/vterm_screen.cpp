@@ -7,7 +7,7 @@
 #include "platform/cp437.h"
 #include "platform/terminal/palette.h"
 
-namespace e2e {
+namespace pty {
 namespace {
 
 constexpr int kDosToAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
@@ -175,4 +175,4 @@ bool VtScreen::probe_autowrap() {
   return cell(0, 1).ch == U'>';
 }
 
-}  // namespace e2e
+}  // namespace pty

@@ -9,7 +9,7 @@
 struct VTerm;
 struct VTermScreen;
 
-namespace e2e {
+namespace pty {
 
 // One cell as the terminal shows it.
 struct Cell {
@@ -88,4 +88,4 @@ class VtScreen {
   int bells_ = 0;
 };
 
-}  // namespace e2e
+}  // namespace pty

@@ -87,7 +87,7 @@ class MagazinePty {
   bool eof_ = false;
   bool reaped_ = false;
   int status_ = 0;
-  std::optional<e2e::VtScreen> screen_;
+  std::optional<pty::VtScreen> screen_;
   uint64_t start_ns_ = 0, sent_ns_ = 0, frame_ns_ = 0, frames_ = 0, bytes_ = 0;
   size_t end_match_ = 0;  // bytes of the frame-end sequence matched so far
   std::string watch_;
