@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/terminal/capabilities.h"
+#include "platform/terminal/terminal_guard.h"
 
 namespace picview {
 namespace {
@@ -54,6 +55,9 @@ Placement Fit(const Picture& pic, const Options& opt, const Screen& screen, int 
 }
 
 Renderer::Renderer(const Probed& answers) : impl_(new Impl) {
+  // chafa's worker threads, whenever they start, must not take the signals the terminal's
+  // guard acts on in the main flow.
+  const pc::guard::HoldSignals hold;
   gchar** env = g_get_environ();
   impl_->term = chafa_term_db_detect(chafa_term_db_get_default(), env);
   g_strfreev(env);
@@ -105,6 +109,7 @@ const char* GraphicsName(Graphics g) {
 }
 
 std::string Renderer::frame(const Picture& pic, const Options& opt, const Screen& screen) {
+  const pc::guard::HoldSignals hold;  // see the constructor
   // Graphics protocols may scroll when an image touches the last row, so that row is kept
   // free for them as for the hint.
   const bool pixels = graphics_ != Graphics::Symbols;

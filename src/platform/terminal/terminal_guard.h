@@ -3,6 +3,7 @@
 // main flow must act on (resize, suspend, continue), passed to it through a flag and a
 // self-pipe. The magazine and the picture viewer it starts both use it.
 #pragma once
+#include <signal.h>
 #include <sys/types.h>
 #include <termios.h>
 
@@ -37,6 +38,21 @@ void TakeBack();
 // Blocks (true) or unblocks the signals whose handlers restore the terminal. Only around a
 // few system calls: a real fault while blocked would end the process without a restore.
 void BlockFatal(bool block);
+
+// While one lives, the signals sent to the process (the terminating ones and the events) wait
+// for the calling thread, and threads started meanwhile (a library's thread pool) begin
+// without them for good. Otherwise the kernel may hand a termination to such a thread while
+// the main flow, woken by the event sent after it, takes the terminal again.
+class HoldSignals {
+ public:
+  HoldSignals();
+  ~HoldSignals();
+  HoldSignals(const HoldSignals&) = delete;
+  HoldSignals& operator=(const HoldSignals&) = delete;
+
+ private:
+  sigset_t previous_;
+};
 
 enum Event : unsigned { kResize = 1, kSuspend = 2, kContinue = 4 };
 // Events that arrived since the last call.
