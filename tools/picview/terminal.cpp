@@ -1,6 +1,5 @@
 #include "terminal.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
@@ -42,12 +41,6 @@ size_t MouseReport(const unsigned char* p, size_t n, bool* press) {
   return 0;
 }
 
-void DrainPipe(int fd) {
-  char junk[64];
-  while (::read(fd, junk, sizeof junk) > 0) {
-  }
-}
-
 }  // namespace
 
 Terminal::~Terminal() {
@@ -56,18 +49,17 @@ Terminal::~Terminal() {
     leave(TCSANOW);
     pc::guard::Uninstall();
   }
-  for (int fd : wake_)
-    if (fd >= 0) ::close(fd);
 }
 
 bool Terminal::open(std::string* error) {
+  // First, while errno still tells why the pipe could not be made.
+  if (wake_.read_fd() < 0) {
+    *error = std::string("cannot wait for input: ") + std::strerror(errno);
+    return false;
+  }
   if (!tty_.open()) {
     *error = tty_.in_fd() < 0 ? "no terminal to show the picture on"
                               : std::string("cannot use the terminal: ") + std::strerror(errno);
-    return false;
-  }
-  if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
-    *error = std::string("cannot wait for input: ") + std::strerror(errno);
     return false;
   }
   return true;
@@ -75,7 +67,7 @@ bool Terminal::open(std::string* error) {
 
 void Terminal::take_over() {
   parent_ = ::getppid();
-  pc::guard::Install(wake_[1]);
+  pc::guard::Install(wake_);
   installed_ = true;
   enter();
 }
@@ -140,7 +132,7 @@ void Terminal::set_kitty_images(bool on) {
 bool Terminal::parent_gone() const { return parent_ != 0 && ::getppid() != parent_; }
 
 bool Terminal::resume() {
-  pc::guard::AwaitForeground(tty_.in_fd(), wake_[0]);
+  pc::guard::AwaitForeground(tty_.in_fd(), wake_);
   if (parent_gone()) return false;
   enter();
   return true;
@@ -161,12 +153,12 @@ Terminal::Event Terminal::wait() {
     }
     if (ev & pc::guard::kResize) return Event::Redraw;
 
-    struct pollfd p[2] = {{tty_.in_fd(), POLLIN, 0}, {wake_[0], POLLIN, 0}};
+    struct pollfd p[2] = {{tty_.in_fd(), POLLIN, 0}, {wake_.read_fd(), POLLIN, 0}};
     if (::poll(p, 2, -1) < 0) {
       if (errno == EINTR) continue;
       return Event::Lost;
     }
-    if (p[1].revents & POLLIN) DrainPipe(wake_[0]);
+    if (p[1].revents & POLLIN) wake_.drain();
     if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL) && !(p[0].revents & POLLIN))
       return Event::Lost;
     if (!(p[0].revents & POLLIN)) continue;

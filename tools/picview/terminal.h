@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/terminal/terminal_guard.h"
 #include "platform/terminal/tty.h"
 
 namespace picview {
@@ -53,7 +54,7 @@ class Terminal {
   bool parent_gone() const;
 
   pc::Tty tty_;
-  int wake_[2] = {-1, -1};  // the signals' pipe: wakes the input wait
+  pc::guard::WakePipe wake_;  // the signals' pipe: wakes the input wait
   pid_t parent_ = 0;        // the process that started us, at take-over
   bool kitty_ = false;
   bool installed_ = false;  // the guard's handlers are ours

@@ -1,6 +1,7 @@
 #include "platform/terminal/terminal_guard.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <exception>
@@ -38,11 +40,18 @@ constexpr int kTerminating[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGALRM, S
                                 SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
 constexpr int kCrashing[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 constexpr int kEvents[] = {SIGWINCH, SIGTSTP, SIGCONT};
-constexpr size_t kHandled =
-    std::size(kTerminating) + std::size(kCrashing) + std::size(kEvents) + 1;  // + SIGPIPE
-// What was there before Install, put back by Uninstall.
-int g_handled[kHandled];
-struct sigaction g_previous[kHandled];
+// Every signal Install touches (SIGPIPE is ignored), and what was there before, put back by
+// Uninstall.
+constexpr auto kHandled = [] {
+  std::array<int, std::size(kTerminating) + std::size(kCrashing) + std::size(kEvents) + 1> all{};
+  size_t i = 0;
+  for (int sig : kTerminating) all[i++] = sig;
+  for (int sig : kCrashing) all[i++] = sig;
+  for (int sig : kEvents) all[i++] = sig;
+  all[i] = SIGPIPE;
+  return all;
+}();
+struct sigaction g_previous[kHandled.size()];
 bool g_installed = false;
 std::terminate_handler g_previous_terminate = nullptr;
 
@@ -167,19 +176,29 @@ void OnUncaught() {
 
 }  // namespace
 
-void Install(int wake_fd) {
+WakePipe::WakePipe() {
+  if (pipe2(fds_, O_NONBLOCK | O_CLOEXEC) != 0) fds_[0] = fds_[1] = -1;
+}
+
+WakePipe::~WakePipe() {
+  for (int fd : fds_)
+    if (fd >= 0) close(fd);
+}
+
+void WakePipe::drain() const {
+  char drain[64];
+  while (fds_[0] >= 0 && read(fds_[0], drain, sizeof drain) > 0) {
+  }
+}
+
+void Install(const WakePipe& wake) {
   static bool at_exit_registered = false;
   if (!at_exit_registered) {
     atexit(AtExit);
     at_exit_registered = true;
   }
-  g_wake_fd = wake_fd;
-  size_t i = 0;
-  for (int sig : kTerminating) g_handled[i++] = sig;
-  for (int sig : kCrashing) g_handled[i++] = sig;
-  for (int sig : kEvents) g_handled[i++] = sig;
-  g_handled[i++] = SIGPIPE;
-  for (i = 0; i < kHandled; ++i) sigaction(g_handled[i], nullptr, &g_previous[i]);
+  g_wake_fd = wake.write_fd();
+  for (size_t i = 0; i < kHandled.size(); ++i) sigaction(kHandled[i], nullptr, &g_previous[i]);
   g_installed = true;
   for (int sig : kTerminating) Handle(sig, OnTerminate, 0, true);
   for (int sig : kCrashing) Handle(sig, OnCrash, SA_RESETHAND, true);
@@ -190,7 +209,7 @@ void Install(int wake_fd) {
 
 void Uninstall() {
   if (!g_installed) return;
-  for (size_t i = 0; i < kHandled; ++i) sigaction(g_handled[i], &g_previous[i], nullptr);
+  for (size_t i = 0; i < kHandled.size(); ++i) sigaction(kHandled[i], &g_previous[i], nullptr);
   std::set_terminate(g_previous_terminate);
   g_installed = false;
   g_wake_fd = -1;
@@ -249,15 +268,13 @@ void StopSelf() {
   sigaction(SIGTSTP, &ours, nullptr);
 }
 
-void AwaitForeground(int tty_fd, int wake_read_fd) {
+void AwaitForeground(int tty_fd, const WakePipe& wake) {
   for (;;) {
     const pid_t fg = tcgetpgrp(tty_fd);
     if (fg < 0 || fg == getpgrp()) return;  // ours, or gone: the next write will tell
-    pollfd p{wake_read_fd, POLLIN, 0};
-    poll(&p, wake_read_fd >= 0 ? 1 : 0, 1000);
-    char drain[64];
-    while (wake_read_fd >= 0 && read(wake_read_fd, drain, sizeof drain) > 0) {
-    }
+    pollfd p{wake.read_fd(), POLLIN, 0};
+    poll(&p, wake.read_fd() >= 0 ? 1 : 0, 1000);
+    wake.drain();
     TakeEvents();
   }
 }

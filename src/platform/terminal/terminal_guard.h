@@ -11,9 +11,27 @@
 
 namespace pc::guard {
 
-// Installs the handlers; wake_fd (the write end of a non-blocking pipe) gets a byte whenever
-// an event for the main flow arrives.
-void Install(int wake_fd);
+// The self-pipe the handlers write a byte to whenever an event for the main flow arrives: the
+// main flow polls its read end beside the terminal, then takes the events.
+class WakePipe {
+ public:
+  WakePipe();  // non-blocking, close-on-exec; both ends -1 when it cannot be made
+  ~WakePipe();
+  WakePipe(const WakePipe&) = delete;
+  WakePipe& operator=(const WakePipe&) = delete;
+
+  int read_fd() const { return fds_[0]; }
+  int write_fd() const { return fds_[1]; }
+  // Empties it: the bytes only say that something came.
+  void drain() const;
+
+ private:
+  int fds_[2] = {-1, -1};
+};
+
+// Installs the handlers; they wake the main flow through `wake`, which must outlive them
+// (until Uninstall).
+void Install(const WakePipe& wake);
 // Puts back the dispositions found at Install.
 void Uninstall();
 
@@ -63,9 +81,9 @@ unsigned TakeEvents();
 void StopSelf();
 
 // Resumed in the background (bg), touching the terminal would stop us again: waits, woken by
-// the signals' pipe (non-blocking read end) or once a second, until our process group is the
-// terminal's foreground again, or the terminal is gone. Events meanwhile are dropped: the
-// caller takes the terminal afresh anyway.
-void AwaitForeground(int tty_fd, int wake_read_fd);
+// the signals' pipe or once a second, until our process group is the terminal's foreground
+// again, or the terminal is gone. Events meanwhile are dropped: the caller takes the terminal
+// afresh anyway.
+void AwaitForeground(int tty_fd, const WakePipe& wake);
 
 }  // namespace pc::guard

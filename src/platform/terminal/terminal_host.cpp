@@ -1,7 +1,6 @@
 #include "platform/terminal/terminal_host.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -74,14 +73,9 @@ class TerminalHost final : public Host, private InputSink {
     presenter_.set_profile(ProfileForTerm(getenv("TERM")));
     presenter_.set_depth(s.depth);
     if (s.esc_timeout_us) decoder_.set_esc_timeout_us(s.esc_timeout_us);
-    if (pipe2(wake_, O_NONBLOCK | O_CLOEXEC) != 0) wake_[0] = wake_[1] = -1;
-  }
-  ~TerminalHost() override {
-    for (int fd : wake_)
-      if (fd >= 0) close(fd);
   }
 
-  int wake_fd() const { return wake_[1]; }
+  const guard::WakePipe& wake() const { return wake_; }
 
   // The capability queries, once, in one write; the answers arrive as input meanwhile.
   void ask_capabilities() {
@@ -122,9 +116,9 @@ class TerminalHost final : public Host, private InputSink {
       // A decoder deadline that does not move on must not turn this into a busy loop.
       if (wake <= now && wake != deadline && wake != blink) wake = now + 1000;
 
-      pollfd fds[2] = {{tty_.in_fd(), POLLIN, 0}, {wake_[0], POLLIN, 0}};
+      pollfd fds[2] = {{tty_.in_fd(), POLLIN, 0}, {wake_.read_fd(), POLLIN, 0}};
       const int ms = wake == kNever ? -1 : wake <= now ? 0 : static_cast<int>(std::min<uint64_t>((wake - now + 999) / 1000, 60'000));
-      const int r = poll(fds, wake_[0] >= 0 ? 2 : 1, ms);
+      const int r = poll(fds, wake_.read_fd() >= 0 ? 2 : 1, ms);
       if (r < 0 && errno != EINTR) lose();
       if (r > 0) {
         if (fds[0].revents & POLLIN)
@@ -133,7 +127,7 @@ class TerminalHost final : public Host, private InputSink {
           lose();
         // The pipe only says a signal came; its flags are taken right after.
         if (fds[1].revents & POLLIN) {
-          drain_wake_pipe();
+          wake_.drain();
           handle_events();
         }
       }
@@ -281,12 +275,6 @@ class TerminalHost final : public Host, private InputSink {
     }
   }
 
-  void drain_wake_pipe() {
-    char drain[64];
-    while (read(wake_[0], drain, sizeof drain) > 0) {
-    }
-  }
-
   // Acts on the signals noted since the last call (no system call when there were none).
   void handle_events() {
     const unsigned ev = guard::TakeEvents();
@@ -320,7 +308,7 @@ class TerminalHost final : public Host, private InputSink {
     if (!frame()) lose();
   }
 
-  void wait_until_foreground() { guard::AwaitForeground(tty_.in_fd(), wake_[0]); }
+  void wait_until_foreground() { guard::AwaitForeground(tty_.in_fd(), wake_); }
 
   // Renders and writes one frame; false when the terminal is gone.
   bool frame() {
@@ -339,7 +327,7 @@ class TerminalHost final : public Host, private InputSink {
   bool repaint_ = false;  // the depth changed: draw everything again at once
   std::string frame_;
   std::string setup_, teardown_;
-  int wake_[2] = {-1, -1};
+  guard::WakePipe wake_;
   bool lost_ = false;
   bool released_ = false;
   bool delivered_ = false;
@@ -367,7 +355,7 @@ int RunOnTerminal(int (*program)()) {
   m.power_on();
   m.mouse.set_installed(settings.modes.mouse);
 
-  guard::Install(host.wake_fd());
+  guard::Install(host.wake());
   host.enter();
   if (settings.ask_colour) host.ask_capabilities();
   int status = 0;
