@@ -240,7 +240,7 @@ class TerminalHost final : public Host, private InputSink {
   // An answer to the capability queries: a proven depth repaints the screen in it.
   void on_answer(const TerminalAnswer& a) override {
     if (!probe_.on_answer(a, now_us()) || settings_.depth_fixed) return;
-    const ColorDepth d = UpgradedDepth(settings_.depth, false, probe_);
+    const ColorDepth d = UpgradedDepth(settings_.depth, probe_);
     if (d == presenter_.depth()) return;
     presenter_.set_depth(d);
     repaint_ = true;
