@@ -166,14 +166,19 @@ class TerminalHost final : public Host, private InputSink {
   void reclaim_terminal() override {
     if (lost_ || !released_) return;
     released_ = false;
-    enter();
-    if (!frame()) lost_ = true;
+    if (!enter() || !frame()) lost_ = true;
   }
 
   // Takes the terminal: raw modes, set-up sequences, size, a clean slate for the presenter.
-  void enter() {
+  // False when the terminal refused raw mode: nothing is sent, the guard is disarmed (the
+  // modes are as they were) and the terminal counts as lost, since keys cannot be read.
+  bool enter() {
     guard::Arm(tty_.out_fd(), tty_.saved(), teardown_);
-    tty_.make_raw();
+    if (!tty_.make_raw()) {
+      guard::Disarm();
+      lost_ = true;
+      return false;
+    }
     if (!tty_.write_all(setup_.data(), setup_.size())) lost_ = true;
     int cols, rows;
     tty_.size(cols, rows);
@@ -181,6 +186,7 @@ class TerminalHost final : public Host, private InputSink {
     presenter_.invalidate();
     decoder_.reset();
     machine().mouse.host_release_all();
+    return true;
   }
 
   // Gives the terminal back as it was found.
@@ -188,7 +194,11 @@ class TerminalHost final : public Host, private InputSink {
     // The guard stays armed until the terminal is back: a signal arriving half-way still
     // restores it (a second teardown does no harm).
     if (!lost_ && !tty_.write_all(teardown_.data(), teardown_.size())) lost_ = true;
-    tty_.restore_modes(lost_ ? TCSANOW : when);
+    if (!tty_.restore_modes(lost_ ? TCSANOW : when)) {
+      // Still armed, so the way out tries the modes once more.
+      lost_ = true;
+      return;
+    }
     guard::Disarm();
   }
 
@@ -205,7 +215,10 @@ class TerminalHost final : public Host, private InputSink {
     // Without the alternate screen the picture stays where it is: bring it up to date.
     if (!settings_.modes.alt_screen) frame();
     leave(TCSADRAIN);
-    if (lost_) return;
+    if (lost_) {
+      guard::EmergencyRestore(false);
+      return;
+    }
     frame_.clear();
     if (settings_.modes.alt_screen) {
       AppendFinalScreen(machine(), presenter_.cols(), frame_);
@@ -287,8 +300,7 @@ class TerminalHost final : public Host, private InputSink {
     } else if (ev & guard::kContinue) {
       // Stopped from outside (SIGSTOP): the terminal may have been changed meanwhile.
       wait_until_foreground();
-      enter();
-      if (!frame()) lose();
+      if (!enter() || !frame()) lose();
     } else if (ev & guard::kResize) {
       int cols, rows;
       tty_.size(cols, rows);
@@ -304,8 +316,7 @@ class TerminalHost final : public Host, private InputSink {
     guard::StopSelf();
     guard::TakeEvents();  // the SIGCONT that woke us is handled right here
     wait_until_foreground();
-    enter();
-    if (!frame()) lose();
+    if (!enter() || !frame()) lose();
   }
 
   void wait_until_foreground() { guard::AwaitForeground(tty_.in_fd(), wake_); }
@@ -356,7 +367,11 @@ int RunOnTerminal(int (*program)()) {
   m.mouse.set_installed(settings.modes.mouse);
 
   guard::Install(host.wake());
-  host.enter();
+  if (!host.enter()) {
+    guard::Uninstall();
+    fprintf(stderr, "duskharbor: the terminal does not take raw mode, so keys cannot be read\n");
+    return 1;
+  }
   if (settings.ask_colour) host.ask_capabilities();
   int status = 0;
   try {
