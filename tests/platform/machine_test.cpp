@@ -79,6 +79,8 @@ TEST(MachineHost, AHostThatGoesLeavesTheNullHostBehind) {
   m.sleep_ms(1);
   EXPECT_FALSE(m.poll_key());
   EXPECT_GT(null_host.now_us(), 0u);
+  const char* const argv[] = {"sh", nullptr};
+  EXPECT_EQ(null_host.run_program("/bin/sh", argv), pc::kCannotRun);
   m.attach(nullptr);
   EXPECT_EQ(&m.host(), &null_host);
 }

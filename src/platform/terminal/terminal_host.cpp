@@ -13,6 +13,7 @@
 
 #include "platform/machine.h"
 #include "platform/terminal/capabilities.h"
+#include "platform/terminal/child_program.h"
 #include "platform/terminal/final_screen.h"
 #include "platform/terminal/input_decoder.h"
 #include "platform/terminal/presenter.h"
@@ -64,7 +65,7 @@ struct Settings {
 // Thrown inside the host when the terminal went away; the run ends without further writes.
 [[noreturn]] void ThrowLost() { throw RunAborted("terminal lost", 0); }
 
-class TerminalHost final : public Host, private InputSink {
+class TerminalHost final : public Host, private InputSink, private TerminalLender {
  public:
   TerminalHost(Tty& tty, const Settings& s) : tty_(tty), settings_(s) {
     frame_.reserve(256 * 1024);
@@ -93,7 +94,7 @@ class TerminalHost final : public Host, private InputSink {
 
   void present() override {
     if (lost_) ThrowLost();
-    if (!released_ && !frame()) ThrowLost();
+    if (!lent_ && !frame()) ThrowLost();
   }
 
   void wait_input(int64_t timeout_us, WaitKind) override {
@@ -111,7 +112,7 @@ class TerminalHost final : public Host, private InputSink {
     for (;;) {
       handle_events();
       uint64_t now = now_us();
-      const uint64_t blink = released_ ? kNever : presenter_.next_blink_flip_us(now);
+      const uint64_t blink = lent_ ? kNever : presenter_.next_blink_flip_us(now);
       uint64_t wake = std::min({deadline, blink, decoder_.next_deadline_us()});
       // A decoder deadline that does not move on must not turn this into a busy loop.
       if (wake <= now && wake != deadline && wake != blink) wake = now + 1000;
@@ -136,37 +137,23 @@ class TerminalHost final : public Host, private InputSink {
       act_on_input();
       if (repaint_) {
         repaint_ = false;
-        if (!released_ && !frame()) lose();
+        if (!lent_ && !frame()) lose();
       }
-      if (now >= blink && !released_ && !frame()) lose();
+      if (now >= blink && !lent_ && !frame()) lose();
       if (delivered_ || now >= deadline) return;
     }
   }
 
   void beep() override {
     const uint64_t now = now_us();
-    if (lost_ || released_ || (last_bell_us_ && now - last_bell_us_ < kBellGapUs)) return;
+    if (lost_ || lent_ || (last_bell_us_ && now - last_bell_us_ < kBellGapUs)) return;
     last_bell_us_ = now;
     if (!tty_.write_all("\a", 1)) lost_ = true;
   }
 
-  // Around a child program: never throws, so the loader always gets to wait for its child.
-  void release_terminal() override {
-    if (lost_ || released_) return;
-    if (!frame()) {
-      lost_ = true;
-      return;
-    }
-    leave(TCSADRAIN);
-    // Should the magazine die while the child has the terminal, the child is ended first and
-    // then everything it may have turned on is turned off, the alternate screen included.
-    guard::Arm(tty_.out_fd(), tty_.saved(), TeardownSequence(TerminalModes{}));
-    released_ = true;
-  }
-  void reclaim_terminal() override {
-    if (lost_ || !released_) return;
-    released_ = false;
-    if (!enter() || !frame()) lost_ = true;
+  // A child process has the terminal for its run.
+  int run_program(const char* path, const char* const argv[]) override {
+    return RunChildProgram(path, argv, *this);
   }
 
   // Takes the terminal: raw modes, set-up sequences, size, a clean slate for the presenter.
@@ -208,7 +195,7 @@ class TerminalHost final : public Host, private InputSink {
       guard::EmergencyRestore(false);
       return;
     }
-    if (released_) {
+    if (lent_) {
       guard::Disarm();
       return;
     }
@@ -259,6 +246,25 @@ class TerminalHost final : public Host, private InputSink {
     repaint_ = true;
   }
 
+  // Around a child program: never throws, so the child is always waited for.
+  void lend() override {
+    if (lost_ || lent_) return;
+    if (!frame()) {
+      lost_ = true;
+      return;
+    }
+    leave(TCSADRAIN);
+    // Should the magazine die while the child has the terminal, the child is ended first and
+    // then everything it may have turned on is turned off, the alternate screen included.
+    guard::Arm(tty_.out_fd(), tty_.saved(), TeardownSequence(TerminalModes{}));
+    lent_ = true;
+  }
+  void take_back() override {
+    if (lost_ || !lent_) return;
+    lent_ = false;
+    if (!enter() || !frame()) lost_ = true;
+  }
+
   [[noreturn]] void lose() {
     lost_ = true;
     ThrowLost();
@@ -291,8 +297,8 @@ class TerminalHost final : public Host, private InputSink {
   // Acts on the signals noted since the last call (no system call when there were none).
   void handle_events() {
     const unsigned ev = guard::TakeEvents();
-    if (released_) {
-      // A child program has the terminal; reclaiming it re-reads everything anyway.
+    if (lent_) {
+      // A child program has the terminal; taking it back re-reads everything anyway.
       return;
     }
     if (ev & guard::kSuspend) {
@@ -340,7 +346,7 @@ class TerminalHost final : public Host, private InputSink {
   std::string setup_, teardown_;
   guard::WakePipe wake_;
   bool lost_ = false;
-  bool released_ = false;
+  bool lent_ = false;
   bool delivered_ = false;
   bool interrupted_ = false;
   bool suspend_ = false;
