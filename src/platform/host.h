@@ -36,9 +36,7 @@ class Host {
   // path is never searched) with argv (argv[0] the program's name, null-terminated) and waits
   // for it. Returns its exit status (0..255), kSignalStatusBase + signal when a signal killed
   // it, or kCannotRun when it cannot be run. The default host can run nothing.
-  virtual int run_program(const char* path, const char* const argv[]) {  // default: kCannotRun
-    return kCannotRun;
-  }
+  virtual int run_program(const char* path, const char* const argv[]) { return kCannotRun; }
 };
 
 }  // namespace pc

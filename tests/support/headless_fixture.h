@@ -10,7 +10,7 @@
 
 namespace test {
 
-// How often the program run by the fixture had the terminal lent to it and taken back.
+// How many times the programs run under the fixture had the terminal lent and taken back.
 struct TerminalLoans {
   int lent = 0;
   int taken_back = 0;
