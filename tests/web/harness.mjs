@@ -68,7 +68,7 @@ export async function launch() {
   return puppeteer.launch({
     executablePath: chromium,
     headless: true,
-    args: ['--no-sandbox', '--disable-gpu'],
+    args: ['--no-sandbox', ...(process.env.DH_CHROMIUM_ARGS ? process.env.DH_CHROMIUM_ARGS.split(' ') : [])],
   });
 }
 
