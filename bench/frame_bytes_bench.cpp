@@ -34,6 +34,7 @@
 #include "platform/machine.h"
 #include "platform/terminal/presenter.h"
 #include "platform/terminal/terminal_profile.h"
+#include "platform/vga_look.h"
 #include "viewers/art_viewer.h"
 #include "viewers/article_reader.h"
 #include "viewers/data_file.h"
@@ -50,14 +51,13 @@ constexpr int kRows = pc::kMinRows;
 using Visible = peers::Cell;
 
 void VisibleScreen(const pc::Machine& m, uint64_t now_us, Visible (&out)[kRows][pc::kColumns]) {
-  const bool blink_off = (now_us / pc::kBlinkPhaseUs) & 1;
+  const bool blink_off = pc::BlinkOff(now_us);
   for (int row = 0; row < kRows; ++row)
     for (int col = 0; col < pc::kColumns; ++col) {
-      const uint8_t ch = m.video.ch(col, row), attr = m.video.attr(col, row);
-      const uint8_t fg = attr & 15, bg = (attr >> 4) & 7;
-      const bool hidden =
-          ch == 0 || ch == ' ' || ch == 0xFF || fg == bg || ((attr & 0x80) && blink_off);
-      out[row][col] = hidden ? Visible{U' ', 7, bg} : Visible{pc::kCp437ToUnicode[ch], fg, bg};
+      const pc::CellLook look = pc::LookAt(m, col, row, blink_off);
+      const bool hidden = pc::BlankGlyph(look.glyph) || look.fg == look.bg;
+      out[row][col] = hidden ? Visible{U' ', 7, look.bg}
+                             : Visible{pc::kCp437ToUnicode[look.glyph], look.fg, look.bg};
     }
 }
 

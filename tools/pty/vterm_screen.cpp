@@ -6,6 +6,7 @@
 
 #include "platform/cp437.h"
 #include "platform/terminal/palette.h"
+#include "platform/vga_look.h"
 
 namespace pty {
 namespace {
