@@ -31,6 +31,7 @@
 #include "menu/screens.h"
 #include "platform/cp437.h"
 #include "platform/headless/headless_host.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/terminal/presenter.h"
 #include "platform/terminal/terminal_profile.h"
@@ -43,7 +44,10 @@
 
 namespace {
 
-constexpr uint8_t kUp = 0x48, kDown = 0x50, kPgUp = 0x49, kPgDn = 0x51;
+using pc::scan::kDown;
+using pc::scan::kPgDn;
+using pc::scan::kPgUp;
+using pc::scan::kUp;
 constexpr int kRows = pc::kMinRows;
 
 // A cell as it is seen: a glyph nobody can see (a blank, a glyph in its background colour,
