@@ -8,17 +8,17 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/terminal/sequences.h"
 #include "platform/terminal/terminal_guard.h"
 #include "probe.h"
 
 namespace picview {
 namespace {
 
-constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?1000h\x1b[?1006h";
-// A sequence cut short by a signal cancelled, mouse off in every mode a terminal may have
-// been left in, colours reset, autowrap on, cursor shown, back to the main screen.
-constexpr std::string_view kLeave =
-    "\x18\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// The alternate screen with the cursor hidden, and clicks reported; the cursor's shape is
+// left as the magazine set it.
+constexpr pc::TerminalModes kModes{.alt_screen = true, .mouse = true, .mouse_motion = false,
+                                   .dos_cursor = false};
 constexpr std::string_view kKittyDelete = "\x1b_Ga=d\x1b\\";
 
 // A complete SGR or X10 mouse report at p (n bytes): its length, 0 when it is none, and
@@ -75,7 +75,7 @@ void Terminal::take_over() {
 std::string Terminal::teardown() const {
   std::string t;
   if (kitty_) t += kKittyDelete;
-  t += kLeave;
+  t += pc::TeardownSequence(kModes);
   return t;
 }
 
@@ -84,7 +84,7 @@ void Terminal::enter() {
   pc::guard::Arm(tty_.out_fd(), tty_.saved(), teardown());
   active_ = true;
   tty_.make_raw();
-  write(kEnter);
+  write(pc::SetupSequence(kModes));
 }
 
 void Terminal::leave(int when) {
@@ -103,7 +103,7 @@ void Terminal::give_back() {
   if (!active_) return;
   // Mouse reporting off first, then whatever is still on its way (a click's release, the
   // rest of a key's sequence) is dropped rather than left for the next program to read.
-  write("\x1b[?1000l\x1b[?1006l");
+  write(pc::MouseOffSequence());
   struct pollfd p {tty_.in_fd(), POLLIN, 0};
   for (int round = 0; round < 10 && ::poll(&p, 1, 30) > 0 && (p.revents & POLLIN); ++round) {
     char junk[256];
