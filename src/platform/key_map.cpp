@@ -90,4 +90,11 @@ Key BiosCharKey(uint8_t ch, Modifiers m) {
   return Key{ch, 0};
 }
 
+bool ClassicBiosCode(Key k) {
+  if (k.scan >= 0x85) return false;
+  const bool alt_only = k.ascii == 0 && (k.scan == scan::kEsc || k.scan == scan::kBackspace ||
+                                         k.scan == scan::kEnter);
+  return !alt_only;
+}
+
 }  // namespace pc
