@@ -8,8 +8,8 @@
 #       +---  platform/terminal, platform/headless, platform/browser (the hosts)
 #
 # platform is the emulated PC alone: it uses no host, and each host uses only itself and the
-# PC. A composition root picks a host: flow/main.cpp the terminal, flow/web_main.cpp the
-# browser.
+# PC. A composition root picks a host: flow/main.cpp the terminal; the page's root, web/main.cpp,
+# lives outside src/ beside the tools it also uses (the picture viewer's command line).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,7 +29,6 @@ declare -A uses=(
 # What a composition root uses beside its own layer.
 declare -A roots=(
   [src/flow/main.cpp]="platform/terminal"
-  [src/flow/web_main.cpp]="platform/browser"
 )
 
 bad=0 files=0 includes=0
