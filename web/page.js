@@ -5,7 +5,7 @@
 'use strict';
 (function () {
   const kFiles = ['DHB1.DAT', 'DHB3.DAT', 'DHB4.DAT', 'DHB5.DAT', 'DHB6.DAT'];
-  const kQueueLimit = 256;        // more unread input than this is dropped, as a full keyboard buffer
+  const kQueueLimit = 256;        // unread input beyond this is dropped, as a full keyboard buffer drops keys
   const kWheelLinesPerNotch = 3;  // a wheel notch is three Up or Down presses
   const kTextWidth = 720, kTextHeight = 400;
 
@@ -102,7 +102,10 @@
       if (queue.length) { wakeProgram(); return; }
       if (ms >= 0) wakeTimer = setTimeout(wakeProgram, ms);
     },
-    takeEvent() { return queue.shift(); },
+    takeEvent(keyRoom) {
+      if (!queue.length || (!keyRoom && queue[0].kind === 1)) return undefined;
+      return queue.shift();
+    },
     blit(buffer, ptr, x, y, w, h) {
       if (!image || image.data.buffer !== buffer || image.ptr !== ptr) {
         image = new ImageData(new Uint8ClampedArray(buffer, ptr, kTextWidth * kTextHeight * 4),
@@ -174,6 +177,9 @@
   }).catch((err) => {
     status.textContent = 'The magazine could not start: ' + err;
   });
+
+  // For tests and the curious: how much input the program has not taken yet.
+  window.duskharbor = { queued: () => queue.length };
 
   // Once the program ended, the next key or click (handled by the program's own wait)
   // starts it again; the hint goes when it does.

@@ -16,8 +16,9 @@
 EM_JS(void, js_wait, (double ms), {
   return Asyncify.handleSleep(function(wakeUp) { Module.dh.sleep(ms, wakeUp); });
 });
-EM_JS(int, js_next_event, (int* nums, char* key, int key_len, char* code, int code_len), {
-  var e = Module.dh.takeEvent();
+EM_JS(int, js_next_event, (int* nums, char* key, int key_len, char* code, int code_len,
+                           int key_room), {
+  var e = Module.dh.takeEvent(key_room);
   if (!e) return 0;
   HEAP32[nums >> 2] = e.a | 0;
   HEAP32[(nums >> 2) + 1] = e.b | 0;
@@ -120,8 +121,12 @@ class BrowserHost final : public Host {
     last_picture_buttons_ = buttons_;  // a button still held from the launch is no new press
     const bool shown = js_show_picture(png, static_cast<int>(size), mode_w, mode_h) != 0;
     if (shown) {
-      // Like the viewer on its own screen: a key or a press of a button ends it, and is its own.
-      for (bool done = false; !done;) {
+      // Like the viewer on a PC: a key or a press of a button ends it, and is its own. Keys
+      // typed ahead are in the PC's keyboard buffer, where the viewer would find them first.
+      Keyboard& kb = machine().keyboard;
+      bool done = !kb.empty();
+      if (done) kb.pop();
+      while (!done) {
         yield(-1);
         done = drain_for_picture();
       }
@@ -135,6 +140,7 @@ class BrowserHost final : public Host {
   // After the program ended: its last screen stays; a key or a click starts it again.
   void wait_for_restart(int status) {
     present();
+    machine().keyboard.clear();  // keys left over from the run are not a request to start again
     last_picture_buttons_ = buttons_;
     js_ended(status);
     for (bool done = false; !done;) {
@@ -154,10 +160,11 @@ class BrowserHost final : public Host {
     last_yield_us_ = now_us();
   }
 
-  // One queued event, or kNone.
-  int next_event(int nums[4]) {
+  // One queued event, or kNone. A key waits in the page's queue while the keyboard buffer is
+  // full, as a typist's keys wait for a PC that is busy; the page's queue has its own limit.
+  int next_event(int nums[4], bool key_room = true) {
     key_[0] = code_[0] = '\0';
-    return js_next_event(nums, key_, sizeof key_, code_, sizeof code_);
+    return js_next_event(nums, key_, sizeof key_, code_, sizeof code_, key_room);
   }
 
   // Moves the page's queued input into the keyboard buffer and the mouse driver; true when
@@ -166,7 +173,7 @@ class BrowserHost final : public Host {
     Machine& m = machine();
     bool any = false;
     int nums[4];
-    for (int kind; (kind = next_event(nums)) != kNone;) {
+    for (int kind; (kind = next_event(nums, m.keyboard.size() < Keyboard::kCapacity)) != kNone;) {
       any = true;
       if (kind == kKeyDown) {
         Key k;
