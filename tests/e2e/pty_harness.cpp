@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -152,7 +153,21 @@ std::vector<pid_t> AllPids() {
   return pids;
 }
 
+// libvterm needs a cell at least.
+int EmulatedSize(int n, int max) { return std::max(1, max > 0 ? std::min(n, max) : n); }
+
 }  // namespace
+
+long PeakRssKb(pid_t pid) {
+  FILE* f = fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+  if (!f) return -1;
+  long kb = -1;
+  char line[256];
+  while (fgets(line, sizeof line, f))
+    if (sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+  fclose(f);
+  return kb;
+}
 
 long ProcessCpuMs(pid_t pid) {
   const long utime = StatField(pid, 14), stime = StatField(pid, 15);
@@ -193,8 +208,9 @@ const char* ProgramPath() { return DH_PROGRAM_PATH; }
 const char* IssueDir() { return DH_ISSUE_DIR; }
 
 PtyRun::PtyRun(const Options& opts)
-    : screen_(opts.cols, opts.rows),
+    : screen_(EmulatedSize(opts.cols, opts.max_screen), EmulatedSize(opts.rows, opts.max_screen)),
       job_control_(opts.job_control),
+      max_screen_(opts.max_screen),
       initial_(InitialModes()),
       term_(pty::Size{opts.cols, opts.rows}, &initial_) {
   const std::string program = opts.program.empty() ? ProgramPath() : opts.program;
@@ -374,7 +390,7 @@ void PtyRun::resume() {
 }
 
 void PtyRun::resize(int cols, int rows) {
-  screen_.resize(cols, rows);
+  screen_.resize(EmulatedSize(cols, max_screen_), EmulatedSize(rows, max_screen_));
   term_.resize(pty::Size{cols, rows});
 }
 

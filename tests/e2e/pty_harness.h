@@ -29,6 +29,8 @@ struct ExitStatus : pty::ExitStatus {
 long ProcessCpuMs(pid_t pid);
 // True while pid exists and is not a zombie.
 bool ProcessAlive(pid_t pid);
+// The peak resident memory of a living process in KiB (VmHWM), -1 when it is gone.
+long PeakRssKb(pid_t pid);
 // Living processes whose parent is pid.
 std::vector<pid_t> ChildPids(pid_t pid);
 // Living processes (other than this one) whose working directory is dir.
@@ -52,6 +54,9 @@ class PtyRun {
     // counts as ended only once every process it started has ended; its status is the
     // program's.
     bool job_control = false;
+    // The emulator's screen is at most this many columns and rows (0: the window's size),
+    // for windows too large to emulate; the pty still reports cols x rows.
+    int max_screen = 0;
   };
 
   explicit PtyRun(const Options& opts);
@@ -129,6 +134,7 @@ class PtyRun {
   pid_t pid_ = -1;    // the direct child: the program, or the job-control parent
   pid_t proc_ = -1;   // the program
   bool job_control_ = false;
+  int max_screen_ = 0;
   bool eof_ = false;
   bool reaped_ = false;
   ExitStatus status_;

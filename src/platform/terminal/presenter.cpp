@@ -362,27 +362,34 @@ void Presenter::clear_and_paint(Term& t, std::string& out) {
 }
 
 // Without background colour erase a clear leaves the terminal's own colours: the margins of a
-// larger terminal are painted black cell by cell.
+// larger terminal are painted black cell by cell, but only a band of them around the PC's
+// screen, so that a frame costs the same in a window of any size. Beyond the band the
+// terminal keeps whatever the clear left.
 void Presenter::paint_margins(Term& t, std::string& out) const {
+  const int left = std::max(0, off_x_ - kMarginBandCols);
   const int right = off_x_ + kColumns;
-  if (off_x_ == 0 && right >= cols_ && shown_rows_ >= rows_) return;
+  const int band_right = std::min(cols_, right + kMarginBandCols);
+  const int top = std::max(0, off_y_ - kMarginBandRows);
+  const int bottom = std::min(rows_, off_y_ + shown_rows_ + kMarginBandRows);
+  if (left == off_x_ && right >= band_right && top == off_y_ && off_y_ + shown_rows_ >= bottom)
+    return;
   const Pen black{t.pen.known() ? t.pen.fg : uint8_t{7}, 0};
   AppendSgr(out, t.pen, black, depth_);
   t.pen = black;
-  for (int row = 0; row < rows_; ++row) {
+  for (int row = top; row < bottom; ++row) {
     const bool inside = row >= off_y_ && row < off_y_ + shown_rows_;
     if (!inside) {
-      AppendCup(out, 0, row);
-      out.append(static_cast<size_t>(cols_), ' ');
+      AppendCup(out, left, row);
+      out.append(static_cast<size_t>(band_right - left), ' ');
       continue;
     }
-    if (off_x_ > 0) {
-      AppendCup(out, 0, row);
-      out.append(static_cast<size_t>(off_x_), ' ');
+    if (off_x_ > left) {
+      AppendCup(out, left, row);
+      out.append(static_cast<size_t>(off_x_ - left), ' ');
     }
-    if (right < cols_) {
+    if (right < band_right) {
       AppendCup(out, right, row);
-      out.append(static_cast<size_t>(cols_ - right), ' ');
+      out.append(static_cast<size_t>(band_right - right), ' ');
     }
   }
   t.col = t.row = -1;

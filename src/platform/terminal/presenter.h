@@ -15,6 +15,10 @@ class Machine;
 
 // The smallest terminal the PC's 80x25 screen fits in.
 inline constexpr int kMinCols = 80, kMinRows = 25;
+// Without background colour erase, the margins painted black around the PC's screen reach this
+// far from it (columns each side, rows above and below); the rest of a huge window is left
+// to the terminal after its clear, so no frame grows with the window.
+inline constexpr int kMarginBandCols = 20, kMarginBandRows = 10;
 
 class Presenter {
  public:
