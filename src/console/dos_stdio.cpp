@@ -1,9 +1,12 @@
 #include "console/dos_stdio.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "console/format.h"
 #include "platform/machine.h"
@@ -99,11 +102,23 @@ FILE* fopen(const char* name, const char* mode) {
       break;
     }
   if (!slot) return nullptr;
-  std::FILE* f = std::fopen(name, mode);
-  if (!f) return nullptr;
+  // Opened without blocking, so that a FIFO or a device by the file's name cannot hold the
+  // program up before it is refused: only regular files are files here.
+  int flags = O_RDONLY;
+  if (mode[0] == 'w') flags = O_WRONLY | O_CREAT | O_TRUNC;
+  if (mode[0] == 'a') flags = O_WRONLY | O_CREAT | O_APPEND;
+  if (std::strchr(mode, '+')) flags = (flags & ~(O_RDONLY | O_WRONLY)) | O_RDWR;
+  const int fd = ::open(name, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return nullptr;
   struct stat sb;
-  if (fstat(fileno(f), &sb) != 0 || !S_ISREG(sb.st_mode)) {
-    std::fclose(f);
+  if (fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode) ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* f = fdopen(fd, mode);
+  if (!f) {
+    ::close(fd);
     return nullptr;
   }
   slot->f = f;

@@ -92,6 +92,10 @@ TEST(DataFileFault, AnUnusableFileIsReportedAndTheRunEnds) {
          mkdir((d.path() + "/DHB1.DAT").c_str(), 0755);
        }},
       {"unreadable", [](const test::ScopedIssueDir& d) { d.write("DHB1.DAT", "x", 0); }},
+      // Opening a FIFO for reading waits for a writer: none ever comes.
+      {"fifo", [](const test::ScopedIssueDir& d) {
+         mkfifo((d.path() + "/DHB1.DAT").c_str(), 0644);
+       }},
   };
   for (const Unusable& c : cases) {
     SCOPED_TRACE(c.name);
