@@ -129,6 +129,28 @@ INSTANTIATE_TEST_SUITE_P(Places, SuspendFault,
                                            Place::kArtStream, Place::kArtPrompt, Place::kViewer),
                          [](const auto& info) { return std::string(faults::Name(info.param)); });
 
+// Run as a login's command (the session's leader, no shell to go back to): the suspend key is
+// ignored, the terminal stays raw, and a Ctrl+\ after it is a key like any other.
+TEST(SuspendFault, WithoutJobControlTheSuspendKeyDoesNothing) {
+  test::ScopedIssueDir dir;
+  dir.write("DHB1.DAT", faults::DataFile(faults::kEndingArtBytes));
+  e2e::PtyRun run;
+  ASSERT_TRUE(faults::Reach(run, Place::kMenu)) << run.dump();
+  run.pump(150);  // let the screen settle
+  const std::string before = ScreenText(run);
+  run.send("\x1a\x1c");
+  run.send_key("Right");
+  ASSERT_TRUE(run.wait_until([&] { return ScreenText(run) != before; })) << run.dump();
+  EXPECT_TRUE(run.running());
+  EXPECT_FALSE(run.stopped());
+  EXPECT_TRUE(run.screen().alt_screen());
+  EXPECT_EQ(run.modes().c_lflag & (ICANON | ECHO | ISIG), 0u);
+  run.send("\x03");
+  ASSERT_TRUE(run.wait_exit()) << run.dump();
+  EXPECT_EQ(run.status().code, 0);
+  EXPECT_EQ(run.restore_problems(), "");
+}
+
 // --- Resizing -------------------------------------------------------------------------------
 
 // Small, huge and back, a few times over, with little time between.

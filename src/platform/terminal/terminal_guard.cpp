@@ -268,6 +268,12 @@ void StopSelf() {
   sigaction(SIGTSTP, &ours, nullptr);
 }
 
+bool CanBeSuspended() {
+  const pid_t parent = getppid();
+  const pid_t parent_group = getpgid(parent);
+  return parent_group >= 0 && parent_group != getpgrp() && getsid(parent) == getsid(0);
+}
+
 void AwaitForeground(int tty_fd, const WakePipe& wake) {
   for (;;) {
     const pid_t fg = tcgetpgrp(tty_fd);

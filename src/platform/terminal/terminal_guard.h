@@ -80,6 +80,12 @@ unsigned TakeEvents();
 // (handled, or ignored while a child program has the terminal); returns after SIGCONT.
 void StopSelf();
 
+// True when a shell can continue the process after a stop: its parent is in the same session
+// but another process group (a job-control shell). A session leader (a login's ForceCommand)
+// or an orphaned group has no one to go back to: the kernel would discard the stop and leave
+// the terminal in line mode.
+bool CanBeSuspended();
+
 // Resumed in the background (bg), touching the terminal would stop us again: waits, woken by
 // the signals' pipe or once a second, until our process group is the terminal's foreground
 // again, or the terminal is gone. Events meanwhile are dropped: the caller takes the terminal

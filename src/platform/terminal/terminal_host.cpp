@@ -317,6 +317,8 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
   }
 
   void suspend() {
+    // Without a shell to go back to, a stop would only hand the terminal back in line mode.
+    if (!guard::CanBeSuspended()) return;
     leave(TCSADRAIN);
     if (lost_) ThrowLost();
     guard::StopSelf();
