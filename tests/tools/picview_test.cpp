@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -55,6 +56,24 @@ Outcome RunDetached(const std::vector<std::string>& args) {
   return Outcome{pty::ShellStatus(st), Slurp("out.txt"), Slurp("err.txt")};
 }
 
+// A PNG signature and an 8-bit RGBA IHDR of w x h with its CRC, and nothing else.
+std::string PngHeaderOnly(uint32_t w, uint32_t h) {
+  std::string chunk = "IHDR";
+  for (uint32_t v : {w, h})
+    for (int shift = 24; shift >= 0; shift -= 8) chunk += static_cast<char>(v >> shift);
+  chunk += std::string("\x08\x06\x00\x00\x00", 5);
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char c : chunk) {
+    crc ^= c;
+    for (int k = 0; k < 8; ++k) crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+  }
+  crc ^= 0xFFFFFFFFu;
+  std::string png("\x89PNG\r\n\x1a\n\x00\x00\x00\x0d", 12);
+  png += chunk;
+  for (int shift = 24; shift >= 0; shift -= 8) png += static_cast<char>(crc >> shift);
+  return png;
+}
+
 class PicviewTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -84,6 +103,10 @@ TEST_F(PicviewTest, RefusesWithOneLineAndNoCrash) {
     for (size_t i = png.size() / 3; i < png.size() - 20; i += 7) png[i] = static_cast<char>(png[i] ^ 0x5A);
     std::ofstream("CORRUPT.DAT", std::ios::binary) << png;
     std::ofstream("TEXT.DAT") << "not a picture\n";
+    // Tiny files declaring pictures far larger than any mode: refused on their header.
+    std::ofstream("HUGE.DAT", std::ios::binary) << PngHeaderOnly(65535, 65535);
+    std::ofstream("WIDE.DAT", std::ios::binary) << PngHeaderOnly(8192, 8192);
+    std::ofstream("MANY.DAT", std::ios::binary) << PngHeaderOnly(2048, 2048);
   }
   const Refusal cases[] = {
       {"no file", {"-SUPPRESS", "-Q"}, 2},
@@ -98,11 +121,19 @@ TEST_F(PicviewTest, RefusesWithOneLineAndNoCrash) {
       {"not a PNG", {"-Q", "TEXT.DAT"}, 1},
       {"truncated", {"-Q", "TRUNC.DAT"}, 1},
       {"corrupt", {"-Q", "CORRUPT.DAT"}, 1},
+      {"65535x65535 declared", {"-Q", "HUGE.DAT"}, 1},
+      {"8192x8192 declared", {"-Q", "WIDE.DAT"}, 1},
+      {"2048x2048 declared", {"-Q", "MANY.DAT"}, 1},
       {"no terminal", {"-SUPPRESS", "-Q", "-M", "320x200x256", "DHB3.DAT"}, 1},
   };
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.name);
     ExpectOneLineError(RunDetached(c.args), c.status);
+  }
+  // Refused on the declared size, before any buffer for the pixels is made.
+  for (const char* file : {"HUGE.DAT", "WIDE.DAT", "MANY.DAT"}) {
+    SCOPED_TRACE(file);
+    EXPECT_NE(RunDetached({"-Q", file}).err.find("picture size out of range"), std::string::npos);
   }
 }
 
@@ -116,6 +147,7 @@ class PicviewPty : public PicviewTest {
              bool under_a_parent = false) {
     pty::Terminal term(pty::Size{100, 30});
     ASSERT_TRUE(term.ok());
+    ASSERT_EQ(ioctl(term.slave(), TIOCSWINSZ, &window_), 0);
     // The slave's modes as a shell would leave them, before picview touches them.
     ASSERT_EQ(tcgetattr(term.slave(), &before_), 0);
     pid_ = term.fork_child();
@@ -207,6 +239,7 @@ class PicviewPty : public PicviewTest {
     for (const char* seq : {"\x1b[?1000l", "\x1b[?1006l", "\x1b[?25h", "\x1b[?7h", "\x1b[?1049l"})
       EXPECT_NE(tail.find(seq), std::string::npos) << "missing " << seq + 1;
   }
+  winsize window_{30, 100, 0, 0};  // rows, cols, pixels across and down (0: not said)
   pid_t pid_ = -1;
   int master_ = -1;
   int wstatus_ = 0;
@@ -346,6 +379,61 @@ TEST_F(PicviewPty, ItsParentKilledOutrightStillLeavesTheTerminalAsFound) {
   Send("k");
   ASSERT_TRUE(ReadUntilClosed());
   ExpectTerminalAsFound();
+}
+
+// The peak resident memory of a living process in KiB (VmHWM), -1 when it is gone.
+long PeakRssKb(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return -1;
+}
+
+// Whatever size the window says it is, in cells and in pixels, the picture is drawn in the
+// area the PC's screen takes: memory and output stay near what an 80x25 window costs. A
+// window that changes to another such size meanwhile is drawn again, as cheaply.
+TEST_F(PicviewPty, AnyWindowCostsAboutAnEightyByTwentyFiveOne) {
+  constexpr const char* kSixel = "\x1bP>|XTerm(379)\x1b\\\x1b[?63;1;2;4;6;9;15;16;22;28c";
+  constexpr const char* kNoGraphics = "\x1b[?62;22c";
+  const struct {
+    const char* name;
+    const char* answer;
+    winsize first, then;
+  } cases[] = {
+      {"symbols_1x1_to_65535x65535", kNoGraphics, {1, 1, 0, 0}, {65535, 65535, 0, 0}},
+      {"symbols_80x25_to_0x0", kNoGraphics, {25, 80, 0, 0}, {0, 0, 0, 0}},
+      {"symbols_1000x1000_to_1x65535", kNoGraphics, {1000, 1000, 0, 0}, {65535, 1, 0, 0}},
+      {"sixel_80x25_to_1000x1000", kSixel, {25, 80, 800, 500}, {1000, 1000, 10000, 20000}},
+      {"sixel_65535x65535_huge_cells", kSixel, {65535, 65535, 65535, 65535}, {25, 80, 65535, 65535}},
+      {"sixel_1x1_huge_cells", kSixel, {1, 1, 65535, 65535}, {2, 1, 65535, 65535}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen_.clear();
+    window_ = c.first;
+    Start({"-M", "640x480x256", "DHB6.DAT"}, c.answer);
+    ASSERT_TRUE(Running());
+    ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &c.then), 0);
+    ReadUntilQuiet();
+    ASSERT_TRUE(Running());
+    size_t largest = 0;
+    for (size_t at = screen_.find("\x1b[2J"); at != std::string::npos;) {
+      const size_t next = screen_.find("\x1b[2J", at + 1);
+      largest = std::max(largest, (next == std::string::npos ? screen_.size() : next) - at);
+      at = next;
+    }
+    const long rss = PeakRssKb(pid_);
+    std::printf("[ figures  ] %s: largest frame %zu bytes, peak RSS %ld KiB\n", c.name, largest,
+                rss);
+    EXPECT_GT(rss, 0);
+    EXPECT_LT(rss, 32 * 1024);
+    EXPECT_LT(largest, size_t{1} << 20);
+    Send("k");
+    EXPECT_EQ(Finish(), 0);
+    ExpectTerminalAsFound();
+    close(master_);
+    master_ = -1;
+  }
 }
 
 }  // namespace

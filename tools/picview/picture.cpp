@@ -7,11 +7,19 @@
 #include <cstdio>
 #include <cstring>
 
+#include "png_header.h"
+
 namespace picview {
 namespace {
 
-// Larger than any graphics mode by far; keeps a hostile header from asking for gigabytes.
-constexpr png_uint_32 kMaxSide = 8192;
+// Well above any graphics mode the magazine launches (640x480), and checked on the header
+// before decoding: a hostile header cannot make the decoded picture cost more than ~5 MiB.
+constexpr png_uint_32 kMaxSide = 2048;
+constexpr uint64_t kMaxPixels = 1280 * 1024;
+
+bool SizeAccepted(uint32_t w, uint32_t h) {
+  return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && uint64_t{w} * h <= kMaxPixels;
+}
 
 }  // namespace
 
@@ -30,14 +38,25 @@ bool LoadPicture(const std::string& path, Picture* out, std::string* error) {
     *error = std::strerror(errno);
     return false;
   }
+  // The declared size is read from the header first: a picture too large is refused before
+  // the decoder sees any of it.
+  uint8_t head[8 + 8 + 13];
+  uint32_t declared_w = 0, declared_h = 0;
+  if (std::fread(head, 1, sizeof head, f) == sizeof head &&
+      ReadPngHeader(head, sizeof head, &declared_w, &declared_h) &&
+      !SizeAccepted(declared_w, declared_h)) {
+    *error = "picture size out of range";
+    std::fclose(f);
+    return false;
+  }
+  std::rewind(f);
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   bool ok = false;
   if (!png_image_begin_read_from_stdio(&image, f)) {
     *error = std::string("not a readable PNG picture: ") + image.message;
-  } else if (image.width == 0 || image.height == 0 || image.width > kMaxSide ||
-             image.height > kMaxSide) {
+  } else if (!SizeAccepted(image.width, image.height)) {
     *error = "picture size out of range";
     png_image_free(&image);
   } else {

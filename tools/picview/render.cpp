@@ -18,6 +18,12 @@ constexpr double kScreenAspect = 4.0 / 3.0;
 // When the terminal does not report its cell size: a usual 1:2 cell.
 constexpr int kDefaultCellW = 10, kDefaultCellH = 20;
 constexpr std::string_view kHint = "Press a key or click to return";
+// The area the PC's 80x25 screen takes in the window: the picture is shown there, centred,
+// whatever the window's size.
+constexpr int kAreaCols = 80, kAreaRows = 25;
+// Pixels per cell given to a graphics protocol, at most: the canvas stays near the picture's
+// own size (1280x800 at most) even when the terminal reports huge cells.
+constexpr int kMaxCellW = 16, kMaxCellH = 32;
 
 std::string MoveTo(int col, int row) {
   return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
@@ -108,13 +114,23 @@ const char* GraphicsName(Graphics g) {
   return "";
 }
 
-std::string Renderer::frame(const Picture& pic, const Options& opt, const Screen& screen) {
+std::string Renderer::frame(const Picture& pic, const Options& opt, const Screen& window) {
   const pc::guard::HoldSignals hold;  // see the constructor
+  if (window.cols < 1 || window.rows < 1) return "\x1b[0m\x1b[2J";  // nothing can be shown
+  // The picture's screen: the PC's screen's area, centred in the window.
+  Screen screen = window;
+  screen.cols = std::min(window.cols, kAreaCols);
+  screen.rows = std::min(window.rows, kAreaRows);
+  if (window.px_w > 0 && window.px_h > 0) {
+    screen.px_w = static_cast<int>(static_cast<long long>(window.px_w) * screen.cols / window.cols);
+    screen.px_h = static_cast<int>(static_cast<long long>(window.px_h) * screen.rows / window.rows);
+  }
+  const int left = (window.cols - screen.cols) / 2, top = (window.rows - screen.rows) / 2;
   // Graphics protocols may scroll when an image touches the last row, so that row is kept
   // free for them as for the hint.
   const bool pixels = graphics_ != Graphics::Symbols;
   const int rows_free = screen.rows - ((!opt.suppress || pixels) && screen.rows > 1 ? 1 : 0);
-  const Placement at = Fit(pic, opt, screen, rows_free);
+  Placement at = Fit(pic, opt, screen, rows_free);
 
   ChafaCanvasConfig* cfg = chafa_canvas_config_new();
   chafa_canvas_config_set_canvas_mode(cfg, impl_->canvas_mode);
@@ -123,7 +139,8 @@ std::string Renderer::frame(const Picture& pic, const Options& opt, const Screen
   if (pixels) {
     const int cw = screen.px_w > 0 ? screen.px_w / screen.cols : kDefaultCellW;
     const int ch = screen.px_h > 0 ? screen.px_h / screen.rows : kDefaultCellH;
-    chafa_canvas_config_set_cell_geometry(cfg, std::max(1, cw), std::max(1, ch));
+    chafa_canvas_config_set_cell_geometry(cfg, std::clamp(cw, 1, kMaxCellW),
+                                          std::clamp(ch, 1, kMaxCellH));
   } else {
     ChafaSymbolMap* symbols = chafa_symbol_map_new();
     chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(
@@ -138,6 +155,8 @@ std::string Renderer::frame(const Picture& pic, const Options& opt, const Screen
                                pic.width, pic.height, pic.width * 4);
   GString* out = chafa_canvas_print(canvas, impl_->term);
 
+  at.col += left;
+  at.row += top;
   std::string f = impl_->truecolor ? "\x1b[0;48;2;0;0;0m" : "\x1b[0;40m";
   f += "\x1b[2J";
   if (pixels) {
@@ -157,7 +176,7 @@ std::string Renderer::frame(const Picture& pic, const Options& opt, const Screen
   if (!opt.suppress && screen.rows > 1) {
     const int len = std::min<int>(static_cast<int>(kHint.size()), screen.cols);
     f += impl_->truecolor ? "\x1b[0;38;2;170;170;170;48;2;0;0;0m" : "\x1b[0;37;40m";
-    f += MoveTo((screen.cols - len) / 2, screen.rows - 1);
+    f += MoveTo(left + (screen.cols - len) / 2, top + screen.rows - 1);
     f += kHint.substr(0, static_cast<size_t>(len));
     f += "\x1b[0m";
   }
