@@ -11,7 +11,9 @@ namespace {
 
 using faults::Place;
 
-enum class Target { kProgram, kGroup };
+// kHangUp: the terminal hangs up under a login's command (the session's leader, which the
+// kernel sends SIGHUP).
+enum class Target { kProgram, kGroup, kHangUp };
 
 struct SignalCase {
   Place place;
@@ -43,7 +45,12 @@ TEST_P(SignalFault, RestoresTheTerminalAndLeavesNothingRunning) {
     ASSERT_EQ(viewer.size(), 1u);
   }
 
-  if (c.target == Target::kGroup)
+  // Ctrl+C and Ctrl+\ come from the terminal, to its foreground group; the rest as a shell's
+  // kill of the job.
+  const bool typed = c.sig == SIGINT || c.sig == SIGQUIT;
+  if (c.target == Target::kGroup && typed)
+    run.signal_foreground(c.sig);
+  else if (c.target == Target::kGroup)
     run.signal_group(c.sig);
   else
     run.signal(c.sig);
@@ -108,7 +115,7 @@ std::string MessyViewer(const std::string& trap) {
                 "stty raw -echo\nexec sleep 60";
 }
 
-enum class Child { kIgnoresHupAndTerm, kStopped, kExited };
+enum class Child { kIgnoresHupAndTerm, kStopped, kExited, kForksAndIgnores };
 
 struct BadChildCase {
   const char* name;
@@ -124,10 +131,13 @@ TEST_P(BadChildFault, TheMagazineStillRestoresAndEndsWithNothingLeft) {
   const BadChildCase& c = GetParam();
   test::ScopedIssueDir dir;
   dir.write("DHB1.DAT", faults::DataFile(0));
-  faults::WriteViewer(dir, MessyViewer(c.child == Child::kIgnoresHupAndTerm ? "trap '' HUP TERM"
-                                                                            : ""));
+  // A viewer that starts a program of its own, both ignoring the requests to end.
+  const char* trap = c.child == Child::kIgnoresHupAndTerm  ? "trap '' HUP TERM"
+                     : c.child == Child::kForksAndIgnores ? "trap '' HUP TERM\nsleep 61 &"
+                                                          : "";
+  faults::WriteViewer(dir, MessyViewer(trap));
   e2e::PtyRun::Options opts;
-  opts.job_control = true;
+  opts.job_control = c.target != Target::kHangUp;
   e2e::PtyRun run(opts);
   ASSERT_TRUE(run.wait_text("Choice:")) << run.dump();
   run.send("y");  // the intro picture: the viewer starts
@@ -141,6 +151,7 @@ TEST_P(BadChildFault, TheMagazineStillRestoresAndEndsWithNothingLeft) {
 
   switch (c.child) {
     case Child::kIgnoresHupAndTerm:
+    case Child::kForksAndIgnores:
       break;
     case Child::kStopped:
       // The magazine stops along with its child, and the shell takes the terminal back.
@@ -155,12 +166,14 @@ TEST_P(BadChildFault, TheMagazineStillRestoresAndEndsWithNothingLeft) {
       ASSERT_TRUE(run.wait_until([&] { return !e2e::ProcessAlive(viewer[0]); })) << run.dump();
       break;
   }
-  if (c.target == Target::kGroup)
+  if (c.target == Target::kHangUp)
+    run.close_master();
+  else if (c.target == Target::kGroup)
     run.signal_group(c.sig);
   else
     run.signal(c.sig);
   // As a shell's kill does for a stopped job, to the magazine alone: a stopped child stays so.
-  if (c.child != Child::kIgnoresHupAndTerm) run.signal(SIGCONT);
+  if (c.child == Child::kStopped || c.child == Child::kExited) run.signal(SIGCONT);
 
   // The magazine waits a bounded time for the child (well under two seconds in all); the limit
   // here is only the test's patience.
@@ -169,7 +182,9 @@ TEST_P(BadChildFault, TheMagazineStillRestoresAndEndsWithNothingLeft) {
   EXPECT_EQ(run.status().signal, c.sig);
   EXPECT_FALSE(e2e::ProcessAlive(viewer[0]));
   EXPECT_TRUE(e2e::ProcessesIn(dir.path()).empty());
-  EXPECT_EQ(run.restore_problems(), "");
+  if (c.target != Target::kHangUp) {
+    EXPECT_EQ(run.restore_problems(), "");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -185,7 +200,12 @@ INSTANTIATE_TEST_SUITE_P(
                      Target::kProgram},
         BadChildCase{"Stopped_SIGTERM", Child::kStopped, SIGTERM, Target::kProgram},
         BadChildCase{"Stopped_SIGHUP", Child::kStopped, SIGHUP, Target::kProgram},
-        BadChildCase{"Exited_SIGTERM", Child::kExited, SIGTERM, Target::kProgram}),
+        BadChildCase{"Exited_SIGTERM", Child::kExited, SIGTERM, Target::kProgram},
+        BadChildCase{"ForksAndIgnores_SIGHUP", Child::kForksAndIgnores, SIGHUP, Target::kProgram},
+        BadChildCase{"ForksAndIgnores_SIGTERM_ToGroup", Child::kForksAndIgnores, SIGTERM,
+                     Target::kGroup},
+        BadChildCase{"ForksAndIgnores_HangUp", Child::kForksAndIgnores, SIGHUP,
+                     Target::kHangUp}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

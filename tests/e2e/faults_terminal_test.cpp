@@ -85,7 +85,7 @@ TEST_P(SuspendFault, GivesTheTerminalBackAndRepaintsOnResume) {
 
   // The viewer reads Ctrl+Z as a key: a terminal with job control stops the whole job.
   if (place == Place::kViewer)
-    run.signal_group(SIGTSTP);
+    run.signal_foreground(SIGTSTP);
   else
     run.send("\x1a");
   ASSERT_TRUE(run.wait_until([&] { return run.stopped() && !run.screen().alt_screen(); }))

@@ -375,6 +375,12 @@ void PtyRun::signal_group(int sig) {
   if (!reaped_ && proc_ > 0) ::kill(-proc_, sig);
 }
 
+void PtyRun::signal_foreground(int sig) {
+  if (reaped_ || proc_ <= 0) return;
+  const pid_t fg = term_.master() >= 0 ? tcgetpgrp(term_.master()) : -1;
+  ::kill(fg > 0 ? -fg : -proc_, sig);
+}
+
 bool PtyRun::stopped() const {
   std::string state;
   StatField(proc_, 3, &state);

@@ -93,8 +93,11 @@ class PtyRun {
 
   // To the program alone.
   void signal(int sig);
-  // To the program's process group, as the terminal sends Ctrl+C to the foreground job.
+  // To the program's process group, as a shell's `kill %job` does.
   void signal_group(int sig);
+  // To the terminal's foreground process group, as the terminal sends Ctrl+C, Ctrl+\ or
+  // Ctrl+Z (a child program the magazine runs has a group of its own, the foreground one).
+  void signal_foreground(int sig);
   // The program is stopped (Ctrl+Z, SIGTSTP, SIGSTOP).
   bool stopped() const;
   // Continues a stopped program: with job_control as `fg` does (the terminal's foreground

@@ -17,6 +17,10 @@ class TerminalLender {
   ~TerminalLender() = default;
 };
 
+// The child leads a process group of its own, which is the terminal's foreground group while
+// it runs (so the terminal's Ctrl+C, Ctrl+\ and Ctrl+Z reach it, and ending the group ends
+// whatever it started); the caller's group is the foreground again before the terminal is
+// taken back.
 // Runs the program file `path` (a path without a slash is in the current directory; the
 // command path is never searched) with `argv` (argv[0] set, ended by a null pointer) and the
 // process's environment, and waits for it to end. Returns the exit status (0..255),

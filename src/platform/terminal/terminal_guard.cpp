@@ -94,24 +94,29 @@ constexpr long kGraceMs = 800, kKillMs = 800;
 void EndChild(int why) {
   const pid_t child = g_child.exchange(0);
   if (child <= 0) return;
-  kill(child, why == SIGHUP ? SIGHUP : SIGTERM);
-  kill(child, SIGCONT);  // a stopped child acts on nothing until it runs again
-  if (AwaitEnd(child, kGraceMs)) return;
-  kill(child, SIGKILL);  // ignores or outlasts the request
-  AwaitEnd(child, kKillMs);
+  // The child leads a process group of its own: whatever it started goes with it.
+  kill(-child, why == SIGHUP ? SIGHUP : SIGTERM);
+  kill(-child, SIGCONT);  // a stopped child acts on nothing until it runs again
+  const bool ended = AwaitEnd(child, kGraceMs);
+  // Whatever is left of the group ignores or outlasts the request. The group's id cannot be
+  // anyone else's while a member of it lives.
+  kill(-child, SIGKILL);
+  if (!ended) AwaitEnd(child, kKillMs);
+  // The terminal's foreground was the child's group: ours again (SIGTTOU ignored by Restore).
+  if (tcgetpgrp(g_fd) == child) tcsetpgrp(g_fd, getpgrp());
 }
 
 void Restore(int why, bool write_sequences) {
   if (g_done.exchange(true)) return;
-  EndChild(why);
-  if (write_sequences) WriteRaw(g_teardown, g_teardown_len);
-  // Ended while in the background (a stopped job killed from the shell), changing the modes
-  // would stop us with SIGTTOU half-way out.
+  // Ended while in the background (a stopped job killed from the shell, or the child's group
+  // in the foreground), changing the modes would stop us with SIGTTOU half-way out.
   struct sigaction ignore, old;
   std::memset(&ignore, 0, sizeof ignore);
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGTTOU, &ignore, &old);
+  EndChild(why);
+  if (write_sequences) WriteRaw(g_teardown, g_teardown_len);
   tcsetattr(g_fd, TCSANOW, &g_saved);
   sigaction(SIGTTOU, &old, nullptr);
 }

@@ -46,8 +46,9 @@ void Disarm();
 void EmergencyRestore(bool write_sequences);
 
 // A child program holds the terminal from now on: an emergency restore first asks it to end
-// (SIGHUP on a hang-up, else SIGTERM, with SIGCONT should it be stopped), waits for it a
-// bounded time, kills it if it is still there, and only then writes. Set it with the fatal
+// (SIGHUP on a hang-up, else SIGTERM, with SIGCONT should it be stopped; to its whole process
+// group, which the child leads), waits for it a bounded time, kills what is left of the group,
+// and only then writes. Set it with the fatal
 // signals blocked (BlockFatal) between fork and this call, so none can slip in between.
 void LendTo(pid_t child);
 // The child has ended (call with the fatal signals blocked, before reaping it): nothing to end.
