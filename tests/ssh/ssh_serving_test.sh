@@ -5,6 +5,9 @@
 #   - a command given by the client is ignored (ForceCommand);
 #   - a session without a terminal is refused with a message;
 #   - port forwarding is refused;
+#   - Ctrl+Z then Ctrl+\ leaves the session alive (no shell to stop to, the terminal stays raw);
+#   - one client holding the per-client cap of sessions is refused another, with a message,
+#     while another client (127.0.0.2) still gets in;
 #   - run as root, the reader is a non-root account of its own (created and removed here), as
 #     in the guide, and no shell stays alive between sshd and the magazine (ForceCommand exec).
 # Usage: ssh_serving_test.sh BUILD_DIR LAUNCHER_TEMPLATE. Exit 77 (skipped) without sshd.
@@ -64,6 +67,9 @@ ssh-keygen -q -t ed25519 -N '' -f "$tmp/host_key" -C host
 ssh-keygen -q -t ed25519 -N '' -f "$tmp/id" -C reader
 cp "$tmp/id.pub" "$tmp/authorized_keys"
 chmod 644 "$tmp/authorized_keys"
+# The launcher's run-time directory for its session locks, the reader's own.
+mkdir -m 700 "$tmp/run"
+[ -n "$account" ] && chown "$account" "$tmp/run"
 # sshd run by root insists on its privilege-separation directory.
 [ "$(id -u)" = 0 ] && mkdir -p /run/sshd
 
@@ -90,7 +96,7 @@ Match User $user
     PermitTunnel no
     PermitUserRC no
     MaxSessions 1
-    SetEnv LANG=C.UTF-8
+    SetEnv LANG=C.UTF-8 LC_ALL=C.UTF-8 DUSKHARBOR_SESSIONS_PER_CLIENT=2 DUSKHARBOR_RUN_DIR=$tmp/run
 CONF
   "$sshd" -D -e -f "$tmp/sshd_config" 2>"$tmp/sshd.log" &
   sshd_pid=$!
@@ -138,8 +144,9 @@ session() {  # session NAME [remote command]
       *) fail "$name: no magazine among the account's processes: $procs" ;;
     esac
   fi
-  # Ctrl+Z first: without a shell to return to, the magazine must go on and still answer.
-  printf '\x1a' >&3
+  # Ctrl+Z first: without a shell to return to, the magazine must go on and still answer; a
+  # Ctrl+\ after it is only a key.
+  printf '\x1a\x1c' >&3
   sleep 0.5
   printf n >&3
   exec 3>&-
@@ -153,6 +160,42 @@ grep -q "DUSKHARBOR Magazine" "$tmp/greeting.out" || fail "greeting: the magazin
 
 session command echo INJECTED-COMMAND-RAN
 grep -q "INJECTED-COMMAND-RAN" "$tmp/command.out" && fail "command: the client's command ran"
+
+# Sessions per client: two held open from 127.0.0.1 fill its cap, a third from there is
+# refused with a message; 127.0.0.2 still gets in.
+held_pids=()
+hold() {  # hold NAME [ssh options]: a session greeted and kept open, its input on fd HOLD_FD
+  local name=$1; shift
+  mkfifo "$tmp/$name.in"
+  TERM=xterm-256color timeout 60 ssh -tt "${ssh_opts[@]}" "$@" "$user@127.0.0.1" \
+    <"$tmp/$name.in" >"$tmp/$name.out" 2>"$tmp/$name.err" &
+  held_pids+=($!)
+  exec {HOLD_FD}>"$tmp/$name.in"
+  for _ in $(seq 100); do
+    grep -q "Choice:" "$tmp/$name.out" && return 0
+    sleep 0.1
+  done
+  fail "$name: no greeting over ssh ($(tr -cd '[:print:]' <"$tmp/$name.err"))"
+}
+hold first; first_fd=$HOLD_FD
+hold second; second_fd=$HOLD_FD
+TERM=xterm-256color timeout 20 ssh -tt "${ssh_opts[@]}" "$user@127.0.0.1" </dev/null \
+  >"$tmp/third.out" 2>&1
+rc=$?
+[ "$rc" = 1 ] || fail "over the cap: status $rc instead of 1"
+grep -q "2 sessions from 127.0.0.1 already" "$tmp/third.out" ||
+  fail "over the cap: no refusal ($(tr -cd '[:print:]' <"$tmp/third.out"))"
+grep -q "Choice:" "$tmp/third.out" && fail "over the cap: the magazine started"
+hold other -b 127.0.0.2; other_fd=$HOLD_FD
+for fd in $first_fd $second_fd $other_fd; do
+  printf n >&"$fd"
+  exec {fd}>&-
+done
+for pid in "${held_pids[@]}"; do
+  wait "$pid" || fail "a held session ended with status $?"
+done
+# The cap counts sessions that run: once they ended, the client gets in again.
+session after_the_cap
 
 # No terminal: the launcher refuses with a message instead of starting the magazine.
 timeout 20 ssh -T "${ssh_opts[@]}" "$user@127.0.0.1" </dev/null >"$tmp/notty.out" 2>"$tmp/notty.err"
@@ -187,4 +230,4 @@ if [ "$failures" != 0 ]; then
   echo "--- sshd log"; cat "$tmp/sshd.log"
   exit 1
 fi
-echo "PASS${account:+ (account $account)}: greeting over ssh -tt, client command ignored, tty-less session refused, forwarding refused; $xterm_part"
+echo "PASS${account:+ (account $account)}: greeting over ssh -tt, Ctrl+Z then Ctrl+\\ harmless, client command ignored, sessions capped per client, tty-less session refused, forwarding refused; $xterm_part"
