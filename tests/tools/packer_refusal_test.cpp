@@ -36,7 +36,8 @@ TEST_P(ArticleRefusal, NamesFileLineAndLimit) {
   EXPECT_EQ(rec.refusal->file, "src.txt");
   EXPECT_EQ(rec.refusal->line, c.line);
   EXPECT_NE(rec.refusal->message.find(c.says), std::string::npos) << rec.refusal->message;
-  EXPECT_EQ(rec.refusal->Format().rfind("src.txt:" + std::to_string(c.line) + ": ", 0), 0u);
+  // file:line, then the column where there is one.
+  EXPECT_EQ(rec.refusal->Format().rfind("src.txt:" + std::to_string(c.line) + ":", 0), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -180,7 +181,7 @@ TEST(PackerProgram, RefusalLeavesNoFileAndSuccessWritesOne) {
   EXPECT_NE(bad, 0);
   std::ifstream err("err.txt");
   const std::string msg((std::istreambuf_iterator<char>(err)), {});
-  EXPECT_NE(msg.find("bad.txt:1: the title is 40 bytes"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("bad.txt:1:39: the title is 40 bytes"), std::string::npos) << msg;
   int files = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir.path()))
     files += e.path().filename().string().rfind("OUT.DAT", 0) == 0;
