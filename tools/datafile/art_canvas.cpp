@@ -98,8 +98,8 @@ std::vector<Problem> CanvasProblems(std::span<const uint8_t> art, const std::str
     const int lost = s.deepest - (kPromptRow - 1);
     found.push_back(Problem{
         name, p.line, p.column,
-        "the art goes on below row " + std::to_string(kArtRows) + " here and reaches row " +
-            std::to_string(s.deepest + 1) + ", so the art viewer's screen scrolls and its top " +
+        "the art goes on below row " + std::to_string(kArtRows) + " here: it is " +
+            std::to_string(s.deepest) + " rows tall, so the art viewer's screen scrolls and its top " +
             std::to_string(lost) + (lost == 1 ? " row is" : " rows are") + " gone when the key prompt "
             "shows; keep it to " + std::to_string(kArtRows) + " rows of 80 columns, or set "
             "scrolls = true on its item if it is meant to roll by",

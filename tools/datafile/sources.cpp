@@ -245,8 +245,7 @@ std::string PlainReplacement(char32_t cp) {
   };
   for (const Plain& p : kPlain)
     if (p.cp == cp) {
-      const std::string t = p.text;
-      return t.find(' ') != std::string::npos || t == "nothing" ? t : "'" + t + "'";
+      return p.text;
     }
   return "";
 }
