@@ -15,6 +15,11 @@ std::string Problem::Format() const {
 }
 
 void ProblemList::add(Problem p) {
+  // One source used twice (a screen for all three) is told once.
+  for (const Problem& k : kept_)
+    if (k.file == p.file && k.line == p.line && k.column == p.column && k.message == p.message &&
+        k.severity == p.severity)
+      return;
   if (p.severity == Severity::Error) {
     ++errors_;
     if (errors_ > cap_) {

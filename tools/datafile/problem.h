@@ -20,8 +20,8 @@ struct Problem {
   std::string Format() const;
 };
 
-// The problems of a run, in the order found. Past `cap` errors only the count goes on, so a
-// source full of one mistake does not bury the others.
+// The problems of a run, in the order found, each told once. Past `cap` errors only the count
+// goes on, so a source full of one mistake does not bury the others.
 class ProblemList {
  public:
   explicit ProblemList(size_t cap = 50) : cap_(cap) {}
