@@ -249,6 +249,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"PictureLargerThanItsMode",
              [](Folder& f) { f.edit("issue.toml", "exit = \"pic.png\"", "exit = { file = \"pic.png\", mode = \"160x100x256\" }"); },
              {{"pic.png", "", 0, "larger than its mode's 160x100 screen"}}},
+        Case{"ScreenWhereTheMenusGo",
+             [](Folder& f) {
+               f.edit("issue.toml", "menu = \"screen.ans\"",
+                      "menu = { file = \"screen.ans\", text = [{ row = 20, column = 5, text = \"HERE\" }] }");
+             },
+             {{"screen.ans", "", 0, "shows something at column 5, row 20; keep columns 1 to 80, rows 14 to 25 blank",
+               Severity::Warning}}},
         Case{"ScreenThatScrolls",
              [](Folder& f) { f.dir.write("screen.ans", Lines(26)); },
              {{"screen.ans", "row 25", 8, "would scroll"}}}),

@@ -116,6 +116,16 @@ std::vector<Problem> CanvasProblems(std::span<const uint8_t> art, const std::str
   return found;
 }
 
+std::optional<Cell> FirstShownCell(std::span<const uint8_t> art, int col1, int row1, int col2, int row2) {
+  auto screen = std::make_unique<pc::Machine>();
+  screen->set_mode(pc::kModeC80);
+  screen->ansi.write(art.data(), art.size());
+  for (int r = row1; r <= row2; ++r)
+    for (int c = col1; c <= col2; ++c)
+      if (Visible(screen->video, c - 1, r - 1)) return Cell{c, r};
+  return std::nullopt;
+}
+
 std::vector<Problem> Utf8ArtProblems(std::span<const uint8_t> art, const std::string& name) {
   size_t first = art.size(), first_len = 0, sequences = 0;
   for (size_t i = 0; i < art.size();) {

@@ -6,6 +6,7 @@
 // place in the source that causes it.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,6 +26,13 @@ std::vector<Problem> CanvasProblems(std::span<const uint8_t> art, const std::str
 
 // A screen image drawn the same way may use all 25 rows: an error where it would scroll.
 std::vector<Problem> ScreenProblems(std::span<const uint8_t> art, const std::string& name);
+
+// The first cell (1-based) inside columns col1..col2 and rows row1..row2 that shows something
+// on the 80x25 screen `art` draws: a glyph, or a background other than black.
+struct Cell {
+  int col = 0, row = 0;
+};
+std::optional<Cell> FirstShownCell(std::span<const uint8_t> art, int col1, int row1, int col2, int row2);
 
 // An error when the art reads as UTF-8 text of code page 437 characters rather than as the
 // bytes themselves: an editor saved it in the wrong encoding.

@@ -58,6 +58,21 @@ std::vector<std::string> DrawnNames(const std::string& dir) {
   return names;
 }
 
+// The parts of each screen the program draws over or erases: a screen that shows something
+// there has it overwritten, or leaves holes where a menu box is erased.
+struct Reserved {
+  ScreenId screen;
+  int col1, row1, col2, row2;
+  const char* why;
+};
+constexpr Reserved kReserved[] = {
+    {ScreenId::Menu, 1, 14, 80, 25, "the menus' boxes and the toolbar go, and a closed box is erased to blank"},
+    {ScreenId::Reader, 76, 1, 78, 1, "the reader writes how much of the article has been read"},
+    {ScreenId::Reader, 27, 2, 58, 3, "the reader writes the author and the title"},
+    {ScreenId::Reader, 1, 4, 80, 21, "the reader writes the article's text"},
+    {ScreenId::Closer, 1, 25, 80, 25, "the magazine writes \"Press a key to quit!\""},
+};
+
 class Builder {
  public:
   Builder(const Layout& l, const BuildOptions& o, ProblemList& p) : l_(l), opt_(o), problems_(p) {}
@@ -246,6 +261,16 @@ class Builder {
       if (!datafile::ScreenProblems(std::span(reinterpret_cast<const uint8_t*>(drawn.data()), drawn.size()), path)
                .empty())
         layout_error(s.where, "the text laid over the " + std::string(ScreenKey(id)) + " screen would scroll it");
+      const auto bytes = std::span(reinterpret_cast<const uint8_t*>(drawn.data()), drawn.size());
+      for (const Reserved& r : kReserved)
+        if (r.screen == id)
+          if (auto cell = datafile::FirstShownCell(bytes, r.col1, r.row1, r.col2, r.row2))
+            problems_.warning(path, 0, 0,
+                              "the " + std::string(ScreenKey(id)) + " screen shows something at column " +
+                                  std::to_string(cell->col) + ", row " + std::to_string(cell->row) +
+                                  "; keep columns " + std::to_string(r.col1) + " to " + std::to_string(r.col2) +
+                                  ", rows " + std::to_string(r.row1) + " to " + std::to_string(r.row2) +
+                                  " blank, where " + r.why);
       out_.screens[static_cast<int>(id)] = std::move(drawn);
     }
   }
