@@ -11,7 +11,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/issue_generation.cmake)
 dh_issue_generation(
   SOURCE ${DH_ISSUE_SOURCE_DIR}
   ISSUE_DIR ${DH_ISSUE_DIR}
-  GENERATED_DIR ${CMAKE_BINARY_DIR}/generated/issue
+  GENERATED_DIR ${CMAKE_BINARY_DIR}/generated
   ISSUE_TOOL dh_issue
   IMGCONV imgconv
   PICGEN picgen)

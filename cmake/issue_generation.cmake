@@ -6,7 +6,8 @@
 #   dh_issue_generation(
 #     SOURCE        the issue folder, holding issue.toml
 #     ISSUE_DIR     where DHB1.DAT and the pictures (DHB3.DAT, ...) are laid out
-#     GENERATED_DIR where the catalogue header, the screens and their tables go
+#     GENERATED_DIR where the catalogue header (include/menu/issue_catalogue.h), the screens
+#                   and their tables (screens/) and the drawn pictures (drawn/) go
 #     ISSUE_TOOL    dh_issue: the layout into catalogue, data file, pictures, screens
 #     IMGCONV       imgconv: a screen into its 8000-byte table
 #     PICGEN        picgen: the pictures a layout names with 'drawn')
@@ -22,6 +23,7 @@ function(dh_issue_generation)
   endif()
   set(include_dir ${G_GENERATED_DIR}/include)
   set(catalogue ${include_dir}/menu/issue_catalogue.h)
+  set(depfile ${G_GENERATED_DIR}/issue.d)
   set(screens_dir ${G_GENERATED_DIR}/screens)
   set(drawn_dir ${G_GENERATED_DIR}/drawn)
   file(MAKE_DIRECTORY ${include_dir}/menu ${screens_dir} ${drawn_dir} ${G_ISSUE_DIR})
@@ -42,18 +44,19 @@ function(dh_issue_generation)
   add_custom_command(
     OUTPUT ${catalogue} ${G_ISSUE_DIR}/DHB1.DAT ${screen_sources}
     COMMAND ${G_ISSUE_TOOL} generate ${G_SOURCE} --drawn ${drawn_dir} --catalogue ${catalogue}
-            --issue-dir ${G_ISSUE_DIR} --screens ${screens_dir} --depfile ${G_GENERATED_DIR}/issue.d
+            --issue-dir ${G_ISSUE_DIR} --screens ${screens_dir} --depfile ${depfile}
     DEPENDS ${G_ISSUE_TOOL} ${drawn_dir}/drawn.stamp ${G_SOURCE}/issue.toml
-    DEPFILE ${G_GENERATED_DIR}/issue.d
+    DEPFILE ${depfile}
     COMMENT "Making the issue from ${G_SOURCE}/issue.toml"
     VERBATIM)
 
   set(tables)
-  foreach(pair menu:kMenu1Image reader:kReaderImage closer:kCloserImage)
-    string(REPLACE ":" ";" pair ${pair})
-    list(GET pair 0 name)
-    list(GET pair 1 symbol)
-    set(out ${screens_dir}/${name}_image.cpp)
+  foreach(triple menu:menu1:kMenu1Image reader:reader:kReaderImage closer:closer:kCloserImage)
+    string(REPLACE ":" ";" triple ${triple})
+    list(GET triple 0 name)
+    list(GET triple 1 table)
+    list(GET triple 2 symbol)
+    set(out ${screens_dir}/${table}_image.cpp)
     add_custom_command(
       OUTPUT ${out}
       COMMAND ${G_IMGCONV} ${screens_dir}/${name}.ans ${out} ${symbol}

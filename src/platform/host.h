@@ -1,9 +1,15 @@
-// What the emulated PC needs from the machine it runs on: time, showing the screen,
-// input. The terminal backend and the headless test backend implement it.
+// What the emulated PC needs from the machine it runs on: time, showing the screen, input,
+// running another program. The terminal, browser and headless test backends implement it.
 #pragma once
 #include <cstdint>
 
 namespace pc {
+
+// What run_program returns when the program cannot be run at all.
+inline constexpr int kCannotRun = -1;
+// Added to the signal number when the program was killed by a signal, as shells report it;
+// never -1, so a caller that only looks for kCannotRun treats it as an ended program.
+inline constexpr int kSignalStatusBase = 128;
 
 // Why the program waits; the headless backend treats an idle poll with an exhausted
 // script as the end of the test.
@@ -26,10 +32,11 @@ class Host {
 
   virtual void beep() {}
 
-  // Hand the terminal to a child program in the state such programs expect, and take it back
-  // with a full repaint afterwards.
-  virtual void release_terminal() {}
-  virtual void reclaim_terminal() {}
+  // Runs the program file `path` (a bare name is a file in the current directory; the command
+  // path is never searched) with argv (argv[0] the program's name, null-terminated) and waits
+  // for it. Returns its exit status (0..255), kSignalStatusBase + signal when a signal killed
+  // it, or kCannotRun when it cannot be run. The default host can run nothing.
+  virtual int run_program(const char* path, const char* const argv[]) { return kCannotRun; }
 };
 
 }  // namespace pc

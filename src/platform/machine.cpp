@@ -5,7 +5,7 @@
 namespace pc {
 namespace {
 
-// Used until a backend attaches: real time, nothing shown, no input.
+// Used while no backend is attached: real time, nothing shown, no input.
 class NullHost : public Host {
  public:
   uint64_t now_us() override {
@@ -26,6 +26,8 @@ Machine& machine() {
   static Machine m;
   return m;
 }
+
+void Machine::attach(Host* h) { host_ = h ? h : &null_host; }
 
 void Machine::power_on() {
   video.set_mode(kModeC80);

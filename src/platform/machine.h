@@ -46,7 +46,8 @@ class Machine {
   void set_mode(int mode);
 
   Host& host() { return *host_; }
-  void attach(Host* h) { host_ = h; }
+  // The host from now on; nullptr attaches the null host (real time, nothing shown, no input).
+  void attach(Host* h);
 
   // Power-on state of every device; the host stays attached.
   void power_on();

@@ -36,7 +36,8 @@ void MouseDriver::power_on() {
   for (auto& t : releases_) t = Transitions{};
   motion_x_ = motion_y_ = 0;
   mickey_x_ = 8; mickey_y_ = 16;
-  last_col_ = last_row_ = -1;
+  last_x_ = last_y_ = -1;
+  motion_rest_x_ = motion_rest_y_ = 0;
   protect_set_ = protect_hidden_ = false;
   drawn_shown_ = false;
   drawn_col_ = drawn_row_ = -1;
@@ -56,7 +57,7 @@ void MouseDriver::reset() {
   motion_x_ = motion_y_ = 0;
   mickey_x_ = 8; mickey_y_ = 16;
   protect_set_ = protect_hidden_ = false;
-  // last_col_/last_row_ stay: the mouse on the desk did not move, so motion goes on from there.
+  // last_x_/last_y_ stay: the mouse on the desk did not move, so motion goes on from there.
   touch();
 }
 
@@ -166,17 +167,28 @@ void MouseDriver::update_buttons(uint8_t now) {
 }
 
 void MouseDriver::host_report(int col, int row, uint8_t buttons) {
-  if (!installed_) return;
+  // A cell beyond the screen is its edge cell, so the pointer stays on a cell's first unit.
   col = std::clamp(col, 0, kColumns - 1);
   row = std::clamp(row, 0, screen_rows() - 1);
-  if (last_col_ >= 0) {
-    // Mickeys per 8 units, and a cell is 8 units: a cell's move is `ratio` mickeys.
-    motion_x_ = word(motion_x_ + (col - last_col_) * mickey_x_);
-    motion_y_ = word(motion_y_ + (row - last_row_) * mickey_y_);
+  host_report_units(col * kUnitsPerCell, row * kUnitsPerCell, buttons);
+}
+
+void MouseDriver::host_report_units(int x, int y, uint8_t buttons) {
+  if (!installed_) return;
+  x = std::clamp(x, 0, kMaxX);
+  y = std::clamp(y, 0, screen_rows() * kUnitsPerCell - 1);
+  if (last_x_ >= 0) {
+    // Mickeys per 8 units; the remainder carries over, so slow moves still add up.
+    const int mx = (x - last_x_) * mickey_x_ + motion_rest_x_;
+    const int my = (y - last_y_) * mickey_y_ + motion_rest_y_;
+    motion_x_ = word(motion_x_ + mx / kUnitsPerCell);
+    motion_y_ = word(motion_y_ + my / kUnitsPerCell);
+    motion_rest_x_ = mx % kUnitsPerCell;
+    motion_rest_y_ = my % kUnitsPerCell;
   }
-  last_col_ = col;
-  last_row_ = row;
-  set_position(col * kUnitsPerCell, row * kUnitsPerCell);
+  last_x_ = x;
+  last_y_ = y;
+  set_position(x, y);
   update_buttons(buttons & kButtonMask);
 }
 

@@ -7,9 +7,10 @@
 //   The mickey ratio goes back to 8 horizontally and 16 vertically.
 // - A mode set keeps the ranges and the position; programs set them again after a reset.
 // - Ranges (7, 8) are signed; a reversed pair is swapped; the pointer is clamped at once.
-// - A host report moves the pointer to the top-left unit of the reported cell, clamped to
-//   the ranges. Reports beyond the screen are first pulled to its edge, and only the three
-//   DOS button bits count; anything else a report carries is dropped.
+// - A host reports in driver units (a terminal, which knows only cells, reports the cell's
+//   top-left unit); the pointer goes there, clamped to the ranges. Reports beyond the screen
+//   are first pulled to its edge, and only the three DOS button bits count; anything else a
+//   report carries is dropped.
 // - Motion counters (11) grow by the host's movement whether or not the pointer was
 //   clamped, as a real mouse keeps counting against a range edge: mickeys = units moved *
 //   ratio / 8, with the ratio of function 15 (mickeys per 8 units). They are 16-bit and wrap.
@@ -50,7 +51,10 @@ class MouseDriver {
   // Without a resident driver nothing answers and the registers stay as they were.
   void interrupt(Regs& r);
 
-  // Host report: pointer over cell (col, row), 0-based, with the DOS button bits held now.
+  // Host report: pointer at (x, y) in driver units (the 640-wide virtual screen, 8 units to a
+  // cell, 0-based), with the DOS button bits held now.
+  void host_report_units(int x, int y, uint8_t buttons);
+  // The same for a host that knows only cells: the pointer over cell (col, row), 0-based.
   void host_report(int col, int row, uint8_t buttons);
   // The host lost track of the buttons (focus change, suspend, child program): all released.
   void host_release_all();
@@ -97,7 +101,8 @@ class MouseDriver {
   Transitions presses_[kButtons], releases_[kButtons];
   uint16_t motion_x_ = 0, motion_y_ = 0;  // mickeys, two's complement
   int mickey_x_ = 8, mickey_y_ = 16;
-  int last_col_ = -1, last_row_ = -1;  // host cell of the last report, -1 before the first
+  int last_x_ = -1, last_y_ = -1;  // host position of the last report, -1 before the first
+  int motion_rest_x_ = 0, motion_rest_y_ = 0;  // mickey fractions not yet counted
   bool protect_set_ = false, protect_hidden_ = false;
   int protect_x1_ = 0, protect_y1_ = 0, protect_x2_ = 0, protect_y2_ = 0;
   uint64_t generation_ = 0;

@@ -72,7 +72,7 @@ TEST_F(StartupTest, OnlyYAndNAnswerThePromptAndNLeavesTheGreeting) {
   EXPECT_EQ(Run(), 0);
   ExpectGreeting();
   EXPECT_TRUE(pc().cursor().visible);
-  EXPECT_EQ(host().releases, 0);  // no picture was shown
+  EXPECT_EQ(loans().lent, 0);  // no picture was shown
 }
 
 TEST_F(StartupTest, AnExtendedKeysSecondCodeCanAnswer) {

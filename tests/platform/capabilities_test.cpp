@@ -147,17 +147,16 @@ TEST(CapabilityProbe, ReadsWhatTerminalsAnswer) {
   }
 }
 
-TEST(CapabilityProbe, DepthUpgradesOnlyWithoutOverride) {
+TEST(CapabilityProbe, DepthUpgradesOnceDirectColourIsProven) {
   pc::CapabilityProbe p;
   p.sent(0);
   const std::string rgb = "1+r524742";
   pc::TerminalAnswer a{pc::TerminalAnswer::kDeviceControl, reinterpret_cast<const uint8_t*>(rgb.data()), rgb.size()};
-  EXPECT_EQ(pc::UpgradedDepth(ColorDepth::k256, false, p), ColorDepth::k256);
+  EXPECT_EQ(pc::UpgradedDepth(ColorDepth::k256, p), ColorDepth::k256);
   EXPECT_TRUE(p.on_answer(a, 10));
   EXPECT_FALSE(p.on_answer(a, 20));  // a repeat tells nothing new
-  EXPECT_EQ(pc::UpgradedDepth(ColorDepth::k16, false, p), ColorDepth::k24bit);
-  EXPECT_EQ(pc::UpgradedDepth(ColorDepth::k256, false, p), ColorDepth::k24bit);
-  EXPECT_EQ(pc::UpgradedDepth(ColorDepth::k16, true, p), ColorDepth::k16);
+  EXPECT_EQ(pc::UpgradedDepth(ColorDepth::k16, p), ColorDepth::k24bit);
+  EXPECT_EQ(pc::UpgradedDepth(ColorDepth::k256, p), ColorDepth::k24bit);
 }
 
 // Each VGA colour's stand-in among the fixed entries 16-255 of the xterm palette.

@@ -5,6 +5,7 @@
 
 #include "console/conio.h"
 #include "console/dos_stdio.h"
+#include "platform/headless/headless_host.h"
 #include "support/headless_fixture.h"
 
 namespace {
@@ -64,6 +65,24 @@ TEST_F(MachineWaitTest, DelayPresentsFirstAndTakesInInput) {
   EXPECT_GT(host().presents, before);
   EXPECT_EQ(now_ms(), 100u);
   EXPECT_EQ(dos::getch(), 'k');
+}
+
+TEST(MachineHost, AHostThatGoesLeavesTheNullHostBehind) {
+  pc::Machine& m = pc::machine();
+  {
+    pc::HeadlessHost gone;
+    ASSERT_EQ(&m.host(), &gone);
+  }
+  // Every wait and present still reaches a host: real time, nothing shown, no input.
+  pc::Host& null_host = m.host();
+  m.present();
+  m.sleep_ms(1);
+  EXPECT_FALSE(m.poll_key());
+  EXPECT_GT(null_host.now_us(), 0u);
+  const char* const argv[] = {"sh", nullptr};
+  EXPECT_EQ(null_host.run_program("/bin/sh", argv), pc::kCannotRun);
+  m.attach(nullptr);
+  EXPECT_EQ(&m.host(), &null_host);
 }
 
 }  // namespace

@@ -254,3 +254,29 @@ TEST_F(MouseDriverTest, GenerationMarksWhatThePresenterDraws) {
 }
 
 }  // namespace
+
+// A host that knows pixels reports driver units: the pointer lands on any unit, clamped to the
+// virtual screen, and the motion counters count every unit (mickeys = units * ratio / 8, the
+// remainder carried so slow moves add up).
+TEST_F(MouseDriverTest, UnitReportsKeepTheirResolutionAndCountMotionExactly) {
+  reset();
+  drv().host_report_units(100, 50, 0);
+  Regs s = status();
+  EXPECT_EQ(s.cx, 100);
+  EXPECT_EQ(s.dx, 50);
+  drv().host_report_units(5000, -3, 0);
+  s = status();
+  EXPECT_EQ(s.cx, 639);
+  EXPECT_EQ(s.dx, 0);
+
+  Regs m;
+  m.ax = 0x0B;
+  drv().interrupt(m);  // clears the counters
+  drv().host_report_units(0, 0, 0);
+  for (int i = 1; i <= 12; ++i) drv().host_report_units(i, i, 0);  // 12 single-unit steps
+  m = Regs{};
+  m.ax = 0x0B;
+  drv().interrupt(m);
+  EXPECT_EQ(static_cast<int16_t>(m.cx), 12 - 639) << "8 mickeys per 8 units horizontally";
+  EXPECT_EQ(static_cast<int16_t>(m.dx), 24) << "16 mickeys per 8 units vertically";
+}

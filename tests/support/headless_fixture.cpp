@@ -3,11 +3,29 @@
 #include "console/conio.h"
 #include "console/dos_stdio.h"
 #include "flow/startup.h"
+#include "platform/terminal/child_program.h"
 
 namespace test {
+namespace {
+
+class CountingLender final : public pc::TerminalLender {
+ public:
+  explicit CountingLender(TerminalLoans& loans) : loans_(loans) {}
+  void lend() override { ++loans_.lent; }
+  void take_back() override { ++loans_.taken_back; }
+
+ private:
+  TerminalLoans& loans_;
+};
+
+}  // namespace
 
 void HeadlessTest::SetUp() {
   host_ = std::make_unique<pc::HeadlessHost>(mouse_installed_);
+  host_->program_runner = [this](const char* path, const char* const argv[]) {
+    CountingLender lender(loans_);
+    return pc::RunChildProgram(path, argv, lender);
+  };
   mag::ResetAll();
   dos::console_reset();
   dos::stdout_reset();

@@ -10,12 +10,21 @@
 
 namespace test {
 
+// How many times the programs run under the fixture had the terminal lent and taken back.
+struct TerminalLoans {
+  int lent = 0;
+  int taken_back = 0;
+};
+
+// Programs the magazine runs are real child processes, run by the terminal host's own child
+// code with the terminal's hand-overs counted instead of made.
 class HeadlessTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
 
   pc::HeadlessHost& host() { return *host_; }
+  const TerminalLoans& loans() const { return loans_; }
   pc::Machine& pc() { return pc::machine(); }
 
   // 1-based cell readers.
@@ -32,6 +41,7 @@ class HeadlessTest : public ::testing::Test {
 
  private:
   std::unique_ptr<pc::HeadlessHost> host_;
+  TerminalLoans loans_;
 };
 
 }  // namespace test

@@ -97,8 +97,8 @@ TEST_P(PictureArgumentsTest, ViewerGetsExactlyFiveArgumentsAndTheEnvironment) {
   EXPECT_EQ(Lines("args.txt"), want);
   EXPECT_EQ(Lines("env.txt"), std::vector<std::string>{"inherited"});
   EXPECT_EQ(mag::pic, GetParam().pic);
-  EXPECT_EQ(host().releases, 1);
-  EXPECT_EQ(host().reclaims, 1);
+  EXPECT_EQ(loans().lent, 1);
+  EXPECT_EQ(loans().taken_back, 1);
   EXPECT_FALSE(pc().cursor().visible);
   ExpectNoReport();
 }
@@ -117,7 +117,7 @@ TEST_F(PictureLaunchTest, OtherPictureNumbersLaunchNothing) {
     EXPECT_FALSE(Exists("args.txt")) << p;
     EXPECT_EQ(mag::pic, p);
   }
-  EXPECT_EQ(host().releases, 0);
+  EXPECT_EQ(loans().lent, 0);
   ExpectNoReport();
 }
 
@@ -127,9 +127,9 @@ TEST_F(PictureLaunchTest, ExitStatusAndDeathBySignalAreIgnored) {
     mag::pic = 1;
     mag::ShowVGA();  // a key wait would end the empty script
     ExpectNoReport();
-    EXPECT_EQ(host().releases, host().reclaims) << tail;
+    EXPECT_EQ(loans().lent, loans().taken_back) << tail;
   }
-  EXPECT_EQ(host().releases, 3);
+  EXPECT_EQ(loans().lent, 3);
 }
 
 TEST_F(PictureLaunchTest, SpawnReturnsTheStatusAndMarksASignalAboveMinusOne) {
@@ -192,8 +192,8 @@ TEST_P(LaunchFailureTest, ReportsFreeMemoryAndWaitsForOneKey) {
   EXPECT_EQ(dos::console_state().attr & 0x0F, dos::WHITE);
   EXPECT_FALSE(pc().cursor().visible);
 
-  EXPECT_EQ(host().releases, GetParam().handed_over ? 1 : 0);
-  EXPECT_EQ(host().reclaims, host().releases);
+  EXPECT_EQ(loans().lent, GetParam().handed_over ? 1 : 0);
+  EXPECT_EQ(loans().taken_back, loans().lent);
 }
 
 INSTANTIATE_TEST_SUITE_P(

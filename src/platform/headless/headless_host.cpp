@@ -23,6 +23,10 @@ void HeadlessHost::present() {
   if (on_present) on_present();
 }
 
+int HeadlessHost::run_program(const char* path, const char* const argv[]) {
+  return program_runner ? program_runner(path, argv) : kCannotRun;
+}
+
 void HeadlessHost::add(uint64_t t_ms, std::function<void()> fire) {
   const uint64_t t = t_ms * 1000;
   // Keep the unfired tail sorted by time, stable for equal times.

@@ -1,5 +1,6 @@
 // A host for tests: a virtual clock that jumps instead of sleeping, and a script of keys,
-// mouse reports and callbacks at virtual times. Every delay of the program is exact and free.
+// mouse reports and callbacks at virtual times. Every delay of the program is exact and free;
+// running a program does what the test says.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -21,8 +22,8 @@ class HeadlessHost : public Host {
   void present() override;
   void wait_input(int64_t timeout_us, WaitKind kind) override;
   void beep() override { ++beeps; }
-  void release_terminal() override { ++releases; }
-  void reclaim_terminal() override { ++reclaims; }
+  // Runs a program through program_runner; without one nothing can be run (kCannotRun).
+  int run_program(const char* path, const char* const argv[]) override;
 
   // --- The script. Times are virtual milliseconds; events at equal times keep their order. ---
   void key_at(uint64_t t_ms, Key k);
@@ -43,11 +44,11 @@ class HeadlessHost : public Host {
 
   // Called at every present (e.g. to record animation frames).
   std::function<void()> on_present;
+  // What running a program does: a test scripts it, or runs real programs.
+  std::function<int(const char* path, const char* const argv[])> program_runner;
 
   int presents = 0;
   int beeps = 0;
-  int releases = 0;
-  int reclaims = 0;
 
  private:
   struct Event {

@@ -187,8 +187,8 @@ bool CapabilityProbe::on_answer(const TerminalAnswer& a, uint64_t now_us) {
   return false;
 }
 
-ColorDepth UpgradedDepth(ColorDepth from_environment, bool override_given, const CapabilityProbe& p) {
-  if (override_given || !p.direct_colour()) return from_environment;
+ColorDepth UpgradedDepth(ColorDepth from_environment, const CapabilityProbe& p) {
+  if (!p.direct_colour()) return from_environment;
   return ColorDepth::k24bit;
 }
 

@@ -65,7 +65,6 @@ class CapabilityProbe {
   // Still listening at now_us: sent, neither fenced nor past the limit.
   bool pending(uint64_t now_us) const;
   bool fenced() const { return fenced_; }
-  uint64_t deadline_us() const { return sent_ ? sent_us_ + kProbeLimitUs : UINT64_MAX; }
 
   bool direct_colour() const { return direct_colour_; }
   bool sixel() const { return sixel_; }
@@ -83,8 +82,8 @@ class CapabilityProbe {
   std::string version_;
 };
 
-// The depth after the answers: 24-bit once the terminal proved direct colour, unless the
-// user's override fixes the depth.
-ColorDepth UpgradedDepth(ColorDepth from_environment, bool override_given, const CapabilityProbe& p);
+// The depth after the answers: 24-bit once the terminal proved direct colour. A depth the
+// user's override fixed is the caller's to keep: it neither asks nor upgrades then.
+ColorDepth UpgradedDepth(ColorDepth from_environment, const CapabilityProbe& p);
 
 }  // namespace pc

@@ -5,13 +5,14 @@
 #include "platform/cp437.h"
 #include "platform/machine.h"
 #include "platform/terminal/sgr.h"
+#include "platform/vga_look.h"
 
 namespace pc {
 namespace {
 
 // A cell that looks like nothing on a black terminal: a blank glyph on black.
 bool Empty(uint8_t ch, uint8_t attr) {
-  return (ch == 0x00 || ch == 0x20 || ch == 0xFF) && (attr & 0x70) == 0;
+  return BlankGlyph(ch) && (attr & 0x70) == 0;
 }
 
 }  // namespace

@@ -16,12 +16,6 @@ constexpr const char* kCursorHide = "\x1b[?25l";
 constexpr const char* kCursorShow = "\x1b[?25h";
 constexpr Pen kBlankPen{7, 0};
 
-// The attribute of the cell under the text-mode pointer: the usual default screen mask 77FFh
-// and cursor mask 7700h applied to the cell, which swaps to the complementary colours.
-constexpr uint8_t PointerAttr(uint8_t attr) { return (attr & 0x77) ^ 0x77; }
-
-constexpr bool BlankGlyph(uint8_t ch) { return ch == 0x00 || ch == 0x20 || ch == 0xFF; }
-
 int Digits(int v) { return v >= 100 ? 3 : v >= 10 ? 2 : 1; }
 
 // "CSI n X" with n left out when it is 1 (the default of every sequence used here).
@@ -106,28 +100,18 @@ void Presenter::invalidate() {
 }
 
 void Presenter::build_target(const Machine& m, int rows, bool blink_off) {
-  const uint8_t* mem = m.video.bytes();
-  const bool pointer = m.mouse.pointer_shown();
-  const int pcol = m.mouse.pointer_col(), prow = m.mouse.pointer_row();
   visible_blink_ = false;
   for (int row = 0; row < rows; ++row) {
     for (int col = 0; col < kColumns; ++col) {
-      const uint8_t* cell = mem + VideoMemory::offset(col, row);
-      const uint8_t ch = cell[0];
-      uint8_t attr = cell[1];
-      if (pointer && col == pcol && row == prow) attr = PointerAttr(attr);
+      const CellLook look = LookAt(m, col, row, blink_off);
+      visible_blink_ |= look.blinks;
       Shown& t = target_[row][col];
-      t.ch = ch;
-      t.pen.fg = attr & 0x0F;
-      t.pen.bg = (attr >> 4) & 0x07;
-      if ((attr & 0x80) && t.pen.fg != t.pen.bg && !BlankGlyph(ch)) {
-        visible_blink_ = true;
-        // VGA blink: in the off phase the glyph disappears into its background.
-        if (blink_off) t.pen.fg = t.pen.bg;
-      }
+      t.ch = look.glyph;
+      t.pen.fg = look.fg;
+      t.pen.bg = look.bg;
       // A blank's foreground is never seen: any pen with its background draws it. (A glyph in
       // its own background colour stays a glyph: a terminal's selection or copy shows it.)
-      if (BlankGlyph(ch)) {
+      if (BlankGlyph(look.glyph)) {
         t.ch = ' ';
         t.pen.fg = kAnyFg;
       }
@@ -137,7 +121,7 @@ void Presenter::build_target(const Machine& m, int rows, bool blink_off) {
 
 uint64_t Presenter::next_blink_flip_us(uint64_t now_us) const {
   if (!visible_blink_ || notice_shown_) return UINT64_MAX;
-  return (now_us / kBlinkPhaseUs + 1) * kBlinkPhaseUs;
+  return NextBlinkFlipUs(now_us);
 }
 
 void Presenter::hide_cursor_for_drawing(Term& t, std::string& out) const {
@@ -557,7 +541,7 @@ void Presenter::render(const Machine& m, uint64_t now_us, std::string& out) {
     if (!notice_shown_) render_notice(out);
   } else {
     const int rows = std::min(m.video.rows(), rows_);
-    build_target(m, rows, (now_us / kBlinkPhaseUs) & 1);
+    build_target(m, rows, BlinkOff(now_us));
     if (rows != shown_rows_) full_ = true;
     if (full_) {
       // Nothing on the terminal is known: cleared, margins black, then painted, centred.

@@ -7,13 +7,11 @@
 #include "platform/terminal/sgr.h"
 #include "platform/terminal/terminal_profile.h"
 #include "platform/video.h"
+#include "platform/vga_look.h"
 
 namespace pc {
 
 class Machine;
-
-// Half a VGA blink cycle: the on and the off phase each last this long.
-inline constexpr uint64_t kBlinkPhaseUs = 267'000;
 
 // The smallest terminal the PC's 80x25 screen fits in.
 inline constexpr int kMinCols = 80, kMinRows = 25;

@@ -13,6 +13,7 @@
 
 #include "platform/machine.h"
 #include "platform/terminal/capabilities.h"
+#include "platform/terminal/child_program.h"
 #include "platform/terminal/final_screen.h"
 #include "platform/terminal/input_decoder.h"
 #include "platform/terminal/presenter.h"
@@ -64,7 +65,7 @@ struct Settings {
 // Thrown inside the host when the terminal went away; the run ends without further writes.
 [[noreturn]] void ThrowLost() { throw RunAborted("terminal lost", 0); }
 
-class TerminalHost final : public Host, private InputSink {
+class TerminalHost final : public Host, private InputSink, private TerminalLender {
  public:
   TerminalHost(Tty& tty, const Settings& s) : tty_(tty), settings_(s) {
     frame_.reserve(256 * 1024);
@@ -93,7 +94,7 @@ class TerminalHost final : public Host, private InputSink {
 
   void present() override {
     if (lost_) ThrowLost();
-    if (!released_ && !frame()) ThrowLost();
+    if (!lent_ && !frame()) ThrowLost();
   }
 
   void wait_input(int64_t timeout_us, WaitKind) override {
@@ -111,7 +112,7 @@ class TerminalHost final : public Host, private InputSink {
     for (;;) {
       handle_events();
       uint64_t now = now_us();
-      const uint64_t blink = released_ ? kNever : presenter_.next_blink_flip_us(now);
+      const uint64_t blink = lent_ ? kNever : presenter_.next_blink_flip_us(now);
       uint64_t wake = std::min({deadline, blink, decoder_.next_deadline_us()});
       // A decoder deadline that does not move on must not turn this into a busy loop.
       if (wake <= now && wake != deadline && wake != blink) wake = now + 1000;
@@ -136,44 +137,35 @@ class TerminalHost final : public Host, private InputSink {
       act_on_input();
       if (repaint_) {
         repaint_ = false;
-        if (!released_ && !frame()) lose();
+        if (!lent_ && !frame()) lose();
       }
-      if (now >= blink && !released_ && !frame()) lose();
+      if (now >= blink && !lent_ && !frame()) lose();
       if (delivered_ || now >= deadline) return;
     }
   }
 
   void beep() override {
     const uint64_t now = now_us();
-    if (lost_ || released_ || (last_bell_us_ && now - last_bell_us_ < kBellGapUs)) return;
+    if (lost_ || lent_ || (last_bell_us_ && now - last_bell_us_ < kBellGapUs)) return;
     last_bell_us_ = now;
     if (!tty_.write_all("\a", 1)) lost_ = true;
   }
 
-  // Around a child program: never throws, so the loader always gets to wait for its child.
-  void release_terminal() override {
-    if (lost_ || released_) return;
-    if (!frame()) {
-      lost_ = true;
-      return;
-    }
-    leave(TCSADRAIN);
-    // Should the magazine die while the child has the terminal, the child is ended first and
-    // then everything it may have turned on is turned off, the alternate screen included.
-    guard::Arm(tty_.out_fd(), tty_.saved(), TeardownSequence(TerminalModes{}));
-    released_ = true;
-  }
-  void reclaim_terminal() override {
-    if (lost_ || !released_) return;
-    released_ = false;
-    enter();
-    if (!frame()) lost_ = true;
+  // A child process has the terminal for its run.
+  int run_program(const char* path, const char* const argv[]) override {
+    return RunChildProgram(path, argv, *this);
   }
 
   // Takes the terminal: raw modes, set-up sequences, size, a clean slate for the presenter.
-  void enter() {
+  // False when the terminal refused raw mode: nothing is sent, the guard is disarmed (the
+  // modes are as they were) and the terminal counts as lost, since keys cannot be read.
+  bool enter() {
     guard::Arm(tty_.out_fd(), tty_.saved(), teardown_);
-    tty_.make_raw();
+    if (!tty_.make_raw()) {
+      guard::Disarm();
+      lost_ = true;
+      return false;
+    }
     if (!tty_.write_all(setup_.data(), setup_.size())) lost_ = true;
     int cols, rows;
     tty_.size(cols, rows);
@@ -181,6 +173,7 @@ class TerminalHost final : public Host, private InputSink {
     presenter_.invalidate();
     decoder_.reset();
     machine().mouse.host_release_all();
+    return true;
   }
 
   // Gives the terminal back as it was found.
@@ -188,7 +181,11 @@ class TerminalHost final : public Host, private InputSink {
     // The guard stays armed until the terminal is back: a signal arriving half-way still
     // restores it (a second teardown does no harm).
     if (!lost_ && !tty_.write_all(teardown_.data(), teardown_.size())) lost_ = true;
-    tty_.restore_modes(lost_ ? TCSANOW : when);
+    if (!tty_.restore_modes(lost_ ? TCSANOW : when)) {
+      // Still armed, so the way out tries the modes once more.
+      lost_ = true;
+      return;
+    }
     guard::Disarm();
   }
 
@@ -198,14 +195,17 @@ class TerminalHost final : public Host, private InputSink {
       guard::EmergencyRestore(false);
       return;
     }
-    if (released_) {
+    if (lent_) {
       guard::Disarm();
       return;
     }
     // Without the alternate screen the picture stays where it is: bring it up to date.
     if (!settings_.modes.alt_screen) frame();
     leave(TCSADRAIN);
-    if (lost_) return;
+    if (lost_) {
+      guard::EmergencyRestore(false);
+      return;
+    }
     frame_.clear();
     if (settings_.modes.alt_screen) {
       AppendFinalScreen(machine(), presenter_.cols(), frame_);
@@ -240,10 +240,29 @@ class TerminalHost final : public Host, private InputSink {
   // An answer to the capability queries: a proven depth repaints the screen in it.
   void on_answer(const TerminalAnswer& a) override {
     if (!probe_.on_answer(a, now_us()) || settings_.depth_fixed) return;
-    const ColorDepth d = UpgradedDepth(settings_.depth, false, probe_);
+    const ColorDepth d = UpgradedDepth(settings_.depth, probe_);
     if (d == presenter_.depth()) return;
     presenter_.set_depth(d);
     repaint_ = true;
+  }
+
+  // Around a child program: never throws, so the child is always waited for.
+  void lend() override {
+    if (lost_ || lent_) return;
+    if (!frame()) {
+      lost_ = true;
+      return;
+    }
+    leave(TCSADRAIN);
+    // Should the magazine die while the child has the terminal, the child is ended first and
+    // then everything it may have turned on is turned off, the alternate screen included.
+    guard::Arm(tty_.out_fd(), tty_.saved(), TeardownSequence(TerminalModes{}));
+    lent_ = true;
+  }
+  void take_back() override {
+    if (lost_ || !lent_) return;
+    lent_ = false;
+    if (!enter() || !frame()) lost_ = true;
   }
 
   [[noreturn]] void lose() {
@@ -278,8 +297,8 @@ class TerminalHost final : public Host, private InputSink {
   // Acts on the signals noted since the last call (no system call when there were none).
   void handle_events() {
     const unsigned ev = guard::TakeEvents();
-    if (released_) {
-      // A child program has the terminal; reclaiming it re-reads everything anyway.
+    if (lent_) {
+      // A child program has the terminal; taking it back re-reads everything anyway.
       return;
     }
     if (ev & guard::kSuspend) {
@@ -287,8 +306,7 @@ class TerminalHost final : public Host, private InputSink {
     } else if (ev & guard::kContinue) {
       // Stopped from outside (SIGSTOP): the terminal may have been changed meanwhile.
       wait_until_foreground();
-      enter();
-      if (!frame()) lose();
+      if (!enter() || !frame()) lose();
     } else if (ev & guard::kResize) {
       int cols, rows;
       tty_.size(cols, rows);
@@ -304,8 +322,7 @@ class TerminalHost final : public Host, private InputSink {
     guard::StopSelf();
     guard::TakeEvents();  // the SIGCONT that woke us is handled right here
     wait_until_foreground();
-    enter();
-    if (!frame()) lose();
+    if (!enter() || !frame()) lose();
   }
 
   void wait_until_foreground() { guard::AwaitForeground(tty_.in_fd(), wake_); }
@@ -329,7 +346,7 @@ class TerminalHost final : public Host, private InputSink {
   std::string setup_, teardown_;
   guard::WakePipe wake_;
   bool lost_ = false;
-  bool released_ = false;
+  bool lent_ = false;
   bool delivered_ = false;
   bool interrupted_ = false;
   bool suspend_ = false;
@@ -356,7 +373,11 @@ int RunOnTerminal(int (*program)()) {
   m.mouse.set_installed(settings.modes.mouse);
 
   guard::Install(host.wake());
-  host.enter();
+  if (!host.enter()) {
+    guard::Uninstall();
+    fprintf(stderr, "duskharbor: the terminal does not take raw mode, so keys cannot be read\n");
+    return 1;
+  }
   if (settings.ask_colour) host.ask_capabilities();
   int status = 0;
   try {

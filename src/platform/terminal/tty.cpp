@@ -26,15 +26,45 @@ bool Tty::open() {
   return tcgetattr(in_, &saved_) == 0;
 }
 
-void Tty::make_raw() {
+namespace {
+
+// The modes raw mode changes (cfmakeraw's, and the read's wake-up). Only these are compared: a
+// terminal may keep its own line settings, such as its speed, which change nothing for us.
+constexpr tcflag_t kInputModes = IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON;
+constexpr tcflag_t kOutputModes = OPOST;
+constexpr tcflag_t kLocalModes = ECHO | ECHONL | ICANON | ISIG | IEXTEN;
+
+bool SameModes(const termios& a, const termios& b) {
+  return ((a.c_iflag ^ b.c_iflag) & kInputModes) == 0 &&
+         ((a.c_oflag ^ b.c_oflag) & kOutputModes) == 0 &&
+         ((a.c_lflag ^ b.c_lflag) & kLocalModes) == 0 && a.c_cc[VMIN] == b.c_cc[VMIN] &&
+         a.c_cc[VTIME] == b.c_cc[VTIME];
+}
+
+// tcsetattr reports success when any one of the changes took, so the modes are read back.
+// A signal may cut a TCSADRAIN wait short: it is tried again.
+bool SetModes(int fd, int when, const termios& want) {
+  int r;
+  do r = tcsetattr(fd, when, &want);
+  while (r != 0 && errno == EINTR);
+  termios now{};
+  return r == 0 && tcgetattr(fd, &now) == 0 && SameModes(now, want);
+}
+
+}  // namespace
+
+bool Tty::make_raw() {
   termios raw = saved_;
   cfmakeraw(&raw);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  tcsetattr(in_, TCSANOW, &raw);
+  if (SetModes(in_, TCSANOW, raw)) return true;
+  // Raw in part is of no use and leaves a shell unusable: whatever took is undone.
+  restore_modes(TCSANOW);
+  return false;
 }
 
-void Tty::restore_modes(int when) { tcsetattr(in_, when, &saved_); }
+bool Tty::restore_modes(int when) { return SetModes(in_, when, saved_); }
 
 namespace {
 

@@ -27,10 +27,12 @@ class Tty {
   const termios& saved() const { return saved_; }
 
   // The saved modes with cfmakeraw's changes (ISIG off too: Ctrl+C and Ctrl+Z arrive as
-  // bytes), VMIN 1, VTIME 0, applied at once so keys typed ahead are kept.
-  void make_raw();
-  // The saved modes back; TCSADRAIN lets queued output reach the terminal first.
-  void restore_modes(int when);
+  // bytes), VMIN 1, VTIME 0, applied at once so keys typed ahead are kept. False when the
+  // terminal did not take them all; the saved modes are put back then, as far as it lets us.
+  bool make_raw();
+  // The saved modes back; TCSADRAIN lets queued output reach the terminal first. Safe to run
+  // again. False when the terminal did not take them all (it is usually gone then).
+  bool restore_modes(int when);
 
   // Columns and rows; falls back to COLUMNS/LINES, then 80x25.
   void size(int& cols, int& rows) const;

@@ -1,0 +1,62 @@
+// The PC's text screen as the VGA card puts it on the monitor: 720x400 pixels, cells 9 pixels
+// wide and 16 high (8 high in the 50-line mode), in the exact VGA colours, with blink, the
+// cursor and the text-mode pointer. Only cells whose look changed are drawn again.
+#pragma once
+#include <cstdint>
+
+#include "platform/vga_look.h"
+#include "platform/video.h"
+
+namespace pc {
+
+class Machine;
+
+inline constexpr int kCellWidth = 9;
+inline constexpr int kScreenWidth = kColumns * kCellWidth;  // 720
+inline constexpr int kScreenHeight = 400;
+
+// Pixels that changed, in screen pixels; empty when w or h is 0.
+struct PixelRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool empty() const { return w <= 0 || h <= 0; }
+};
+
+// 0xAABBGGRR: the byte order of a canvas's RGBA image data on a little-endian machine.
+constexpr uint32_t CanvasPixel(uint32_t rgb) {
+  return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+}
+
+class TextCanvas {
+ public:
+  TextCanvas() { invalidate(); }
+
+  // Brings the pixels up to date with the screen at time t; returns what changed.
+  PixelRect draw(const Machine& m, uint64_t t_us);
+  // Everything is drawn again at the next draw (after the canvas showed something else).
+  void invalidate() { valid_ = false; }
+
+  const uint32_t* pixels() const { return pixels_; }
+  uint32_t pixel(int x, int y) const { return pixels_[y * kScreenWidth + x]; }
+  int cell_height() const { return cell_height_; }
+
+  // When the picture next changes by itself (a blink or cursor phase), or UINT64_MAX.
+  uint64_t next_change_us(uint64_t t_us) const;
+
+ private:
+  struct Drawn {
+    CellLook look;
+    int8_t cursor_first = -1;  // cursor scan lines drawn into the cell, -1: none
+    int8_t cursor_last = -1;
+    bool operator==(const Drawn&) const = default;
+  };
+  void draw_cell(int col, int row, const Drawn& d);
+
+  uint32_t pixels_[kScreenWidth * kScreenHeight];
+  Drawn drawn_[kMaxRows][kColumns];
+  bool valid_ = false;
+  int cell_height_ = 16;
+  bool blinking_ = false;       // some visible cell blinks
+  bool cursor_shown_ = false;   // the cursor is on the screen (in either phase)
+};
+
+}  // namespace pc

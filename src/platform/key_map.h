@@ -1,0 +1,32 @@
+// Which BIOS keyboard code (ASCII byte and scan code) a key gives, with its modifiers. Every
+// host's input ends here: the terminal's decoded escape sequences, the browser's key events.
+#pragma once
+#include <cstdint>
+
+#include "platform/keyboard.h"
+
+namespace pc {
+
+// The keys that are not characters.
+enum class NamedKey : uint8_t {
+  kEsc, kEnter, kTab, kBackspace, kSpace,
+  kUp, kDown, kLeft, kRight, kHome, kEnd, kPgUp, kPgDn, kInsert, kDelete,
+  kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
+};
+
+struct Modifiers {
+  bool shift = false, ctrl = false, alt = false;
+};
+
+// The BIOS code of a named key; {0, 0} where the BIOS has none for that combination (the key
+// is then not typed at all).
+Key BiosKey(NamedKey k, Modifiers m);
+
+// The BIOS code of a character key (a code page 437 byte): Ctrl with a letter gives its
+// control code, Alt with a letter or digit gives 0 and the key's scan code.
+Key BiosCharKey(uint8_t ch, Modifiers m);
+
+// The scan code of the key that types a letter or digit, 0 for others.
+uint8_t ScanOfCharKey(uint8_t ch);
+
+}  // namespace pc

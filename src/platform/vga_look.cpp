@@ -1,0 +1,36 @@
+#include "platform/vga_look.h"
+
+#include "platform/machine.h"
+
+namespace pc {
+
+CellLook LookAt(const Machine& m, int col, int row, bool blink_off) {
+  CellLook look;
+  look.glyph = m.video.ch(col, row);
+  uint8_t attr = m.video.attr(col, row);
+  if (m.mouse.pointer_shown() && col == m.mouse.pointer_col() && row == m.mouse.pointer_row())
+    attr = PointerAttr(attr);
+  look.fg = attr & 0x0F;
+  look.bg = (attr >> 4) & 0x07;
+  if ((attr & 0x80) && look.fg != look.bg && !BlankGlyph(look.glyph)) {
+    look.blinks = true;
+    // In the off phase the glyph disappears into its background.
+    if (blink_off) look.fg = look.bg;
+  }
+  return look;
+}
+
+CursorLook CursorAt(const Machine& m, int cell_height) {
+  CursorLook c;
+  const Cursor& cur = m.cursor();
+  c.shown = cur.visible && cur.col >= 0 && cur.col < kColumns && cur.row >= 0 &&
+            cur.row < m.video.rows();
+  c.col = cur.col;
+  c.row = cur.row;
+  // The BIOS's normal cursor: lines 13-14 of a 16-line cell, 6-7 of an 8-line one.
+  c.last_line = cell_height - (cell_height > 8 ? 2 : 1);
+  c.first_line = c.last_line - 1;
+  return c;
+}
+
+}  // namespace pc

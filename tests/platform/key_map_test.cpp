@@ -1,0 +1,49 @@
+// The BIOS codes keys give, whichever host they come from.
+#include "platform/key_map.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using pc::Key;
+using pc::Modifiers;
+using pc::NamedKey;
+
+TEST(KeyMapTest, NamedKeysGiveTheBiosCodes) {
+  struct Case {
+    NamedKey k;
+    Modifiers m;
+    uint8_t ascii, scan;
+  };
+  const Case cases[] = {
+      {NamedKey::kEsc, {}, 0x1B, 0x01},        {NamedKey::kEnter, {}, 0x0D, 0x1C},
+      {NamedKey::kEnter, {false, true, false}, 0x0A, 0x1C},
+      {NamedKey::kTab, {true, false, false}, 0, 0x0F},
+      {NamedKey::kUp, {}, 0, 0x48},             {NamedKey::kPgDn, {}, 0, 0x51},
+      {NamedKey::kLeft, {false, true, false}, 0, 0x73},
+      {NamedKey::kF1, {}, 0, 0x3B},             {NamedKey::kF10, {}, 0, 0x44},
+      {NamedKey::kF1, {true, false, false}, 0, 0x54},
+      {NamedKey::kF10, {false, false, true}, 0, 0x71},
+      {NamedKey::kF12, {}, 0, 0x86},            {NamedKey::kDelete, {}, 0, 0x53},
+  };
+  for (const Case& c : cases) {
+    const Key k = pc::BiosKey(c.k, c.m);
+    EXPECT_EQ(k.ascii, c.ascii) << static_cast<int>(c.k);
+    EXPECT_EQ(k.scan, c.scan) << static_cast<int>(c.k);
+  }
+}
+
+TEST(KeyMapTest, CharacterKeysWithCtrlAndAlt) {
+  EXPECT_EQ(pc::BiosCharKey('y', {}).ascii, 'y');
+  EXPECT_EQ(pc::BiosCharKey('l', {false, true, false}).ascii, 0x0C) << "Ctrl+L";
+  EXPECT_EQ(pc::BiosCharKey('L', {true, true, false}).ascii, 0x0C);
+  const Key alt_x = pc::BiosCharKey('x', {false, false, true});
+  EXPECT_EQ(alt_x.ascii, 0);
+  EXPECT_EQ(alt_x.scan, 0x2D);
+  EXPECT_EQ(pc::BiosCharKey('1', {false, false, true}).scan, 0x78);
+  EXPECT_EQ(pc::BiosCharKey('0', {false, false, true}).scan, 0x81);
+  const Key none = pc::BiosCharKey(';', {false, true, false});
+  EXPECT_EQ(none.scan | none.ascii, 0) << "no BIOS code: nothing typed";
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// The web edition with damaged or hostile files and a rough reader: the page never hangs, the
+// magazine reports what a PC would, and nothing is drawn outside the canvas.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync, rmSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { Server, Reader, launch, siteCopy } from './harness.mjs';
+
+let browser;
+before(async () => { browser = await launch(); });
+after(async () => { await browser?.close(); });
+
+// Serves a changed copy of the site for one test and opens the page on it.
+async function withSite(edit, body) {
+  const site = siteCopy(edit);
+  const server = await Server.start(site.dir);
+  const r = await Reader.open(browser, server.url);
+  try {
+    await body(r);
+    // Only the fetches of files the copy lacks may fail; the program itself never errs.
+    assert.deepEqual(r.errors.filter((e) => !/404/.test(e)), []);
+  } finally {
+    await r.page.close();
+    server.stop();
+    site.remove();
+  }
+}
+
+// A PNG header that declares 65535x65535 pixels and nothing else.
+function hugePng() {
+  const b = Buffer.alloc(33);
+  Buffer.from([0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A]).copy(b, 0);
+  b.writeUInt32BE(13, 8);
+  b.write('IHDR', 12, 'latin1');
+  b.writeUInt32BE(65535, 16);
+  b.writeUInt32BE(65535, 20);
+  b[24] = 8; b[25] = 3;
+  return b;
+}
+
+test('without its data file the magazine reports it, and can be started again', async () => {
+  await withSite((dir) => rmSync(path.join(dir, 'DHB1.DAT')), async (r) => {
+    await r.shows("DHB1.DAT data file not found or can't read!");
+    await r.until('the hint to read again', async () => (await r.status()).includes('read it again'));
+  });
+});
+
+test('broken pictures are skipped as the viewer refuses them; the menu goes on', async () => {
+  await withSite((dir) => {
+    writeFileSync(path.join(dir, 'DHB3.DAT'), 'this is not a picture\n');
+    writeFileSync(path.join(dir, 'DHB5.DAT'), hugePng());
+    const real = readFileSync(path.join(dir, 'DHB6.DAT'));
+    writeFileSync(path.join(dir, 'DHB6.DAT'), real.subarray(0, real.length >> 1));  // truncated
+  }, async (r) => {
+    await r.shows('Are you ready to chill?');
+    await r.key('y');
+    await r.shows('About the Magazine');
+    assert.deepEqual(await r.canvasSize(), [720, 400]);
+    await r.key('ArrowRight');
+    await r.shows("This Month's Specials");
+    for (const item of ['BiG DUSK!', 'A Feature VGA']) {
+      await r.key('ArrowDown');
+      await r.until(`${item} selected`, async () => (await r.announced()) === item);
+      await r.key('Enter');
+      // The refusal takes no key: the menu is back by itself, in text mode.
+      await r.until(`the menu after ${item}`, async () =>
+        (await r.canvasSize())[0] === 720 && (await r.rowOf("This Month's Specials")) >= 0);
+    }
+  });
+});
+
+test('a truncated data file shows what the PC would and never hangs the page', async () => {
+  await withSite((dir) => {
+    const real = readFileSync(path.join(dir, 'DHB1.DAT'));
+    writeFileSync(path.join(dir, 'DHB1.DAT'), real.subarray(0, 300));
+  }, async (r) => {
+    await r.shows('Are you ready to chill?');
+    await r.key('y');
+    await r.key('Space');  // past the intro picture
+    await r.shows('About the Magazine');
+    await r.key('ArrowDown');
+    await r.key('Enter');   // the second article lies beyond the end of the file
+    await r.key('Escape');
+    await r.key('ArrowRight', 2);
+    await r.shows('The Wreck');
+  });
+});
+
+test('a flood of keys, a tiny window and a frozen tab leave the page answering', async () => {
+  await withSite(() => {}, async (r) => {
+    await r.shows('Are you ready to chill?');
+    await r.key('y');
+    await r.key('Space');
+    await r.shows('About the Magazine');
+
+    // A thousand keys at once: the page keeps at most a keyboard buffer's worth, then answers.
+    await r.page.evaluate(() => {
+      for (let i = 0; i < 1000; ++i)
+        window.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowDown', code: 'ArrowDown' }));
+    });
+    await r.until('the flood taken', () => r.page.evaluate(() => window.duskharbor.queued() === 0));
+    await r.key('ArrowRight');
+    await r.shows("This Month's Specials");
+
+    // Resized to almost nothing and back: the monitor stays inside the window, at 4:3.
+    for (const [width, height] of [[40, 30], [1, 1], [1600, 500], [960, 760]]) {
+      await r.page.setViewport({ width, height });
+      await r.until(`the canvas inside ${width}x${height}`, async () => {
+        const b = await r.box();
+        if (!b || b.width * b.height === 0) return width < 30;  // no room at all: nothing shown
+        return b.x >= 0 && b.y >= 0 && b.x + b.width <= width + 0.5 && b.y + b.height <= height + 0.5;
+      });
+      const b = await r.box();
+      if (b && b.width > 8) assert.ok(Math.abs(b.width / b.height - 4 / 3) < 0.02, `${b.width}x${b.height}`);
+    }
+
+    // A tab frozen by the browser and woken again goes on at once.
+    const cdp = await r.page.createCDPSession();
+    await cdp.send('Page.setWebLifecycleState', { state: 'frozen' });
+    await cdp.send('Page.setWebLifecycleState', { state: 'active' });
+    await r.key('ArrowLeft');
+    await r.shows('About the Magazine');
+  });
+});
