@@ -31,9 +31,11 @@
 #include "menu/screens.h"
 #include "platform/cp437.h"
 #include "platform/headless/headless_host.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/terminal/presenter.h"
 #include "platform/terminal/terminal_profile.h"
+#include "platform/vga_look.h"
 #include "viewers/art_viewer.h"
 #include "viewers/article_reader.h"
 #include "viewers/data_file.h"
@@ -42,7 +44,10 @@
 
 namespace {
 
-constexpr uint8_t kUp = 0x48, kDown = 0x50, kPgUp = 0x49, kPgDn = 0x51;
+using pc::scan::kDown;
+using pc::scan::kPgDn;
+using pc::scan::kPgUp;
+using pc::scan::kUp;
 constexpr int kRows = pc::kMinRows;
 
 // A cell as it is seen: a glyph nobody can see (a blank, a glyph in its background colour,
@@ -50,14 +55,13 @@ constexpr int kRows = pc::kMinRows;
 using Visible = peers::Cell;
 
 void VisibleScreen(const pc::Machine& m, uint64_t now_us, Visible (&out)[kRows][pc::kColumns]) {
-  const bool blink_off = (now_us / pc::kBlinkPhaseUs) & 1;
+  const bool blink_off = pc::BlinkOff(now_us);
   for (int row = 0; row < kRows; ++row)
     for (int col = 0; col < pc::kColumns; ++col) {
-      const uint8_t ch = m.video.ch(col, row), attr = m.video.attr(col, row);
-      const uint8_t fg = attr & 15, bg = (attr >> 4) & 7;
-      const bool hidden =
-          ch == 0 || ch == ' ' || ch == 0xFF || fg == bg || ((attr & 0x80) && blink_off);
-      out[row][col] = hidden ? Visible{U' ', 7, bg} : Visible{pc::kCp437ToUnicode[ch], fg, bg};
+      const pc::CellLook look = pc::LookAt(m, col, row, blink_off);
+      const bool hidden = pc::BlankGlyph(look.glyph) || look.fg == look.bg;
+      out[row][col] = hidden ? Visible{U' ', 7, look.bg}
+                             : Visible{pc::kCp437ToUnicode[look.glyph], look.fg, look.bg};
     }
 }
 

@@ -19,6 +19,9 @@
   let wake = null;        // the program's pending wait, resolved by input or its timer
   let wakeTimer = 0;
   let image = null;       // ImageData over the program's screen pixels
+  let cursor = null;      // {x, y, w, h, color, phase}: the text cursor's bar, blinking on its own
+  let cursorOn = false;   // the bar is drawn now
+  let cursorTimer = 0;
   let rows = [];
   let ended = false;
 
@@ -40,13 +43,14 @@
   blackScreen();
 
   // --- Input. ---
-  // The program goes on in a task of its own, never inside an input handler.
-  function wakeProgram() {
+  // Ends the program's wait. From an input handler it goes on in a task of its own, never
+  // inside the handler; from its own timer it goes on at once.
+  function wakeProgram(now) {
     if (!wake) return;
     const w = wake;
     wake = null;
     clearTimeout(wakeTimer);
-    setTimeout(w, 0);
+    if (now === true) w(); else setTimeout(w, 0);
   }
   function push(ev) {
     if (queue.length >= kQueueLimit) return;
@@ -95,12 +99,31 @@
     for (let i = 0; i < kWheelLinesPerNotch; ++i) push({ kind: 1, a: 0, key: key, code: key });
   }, { passive: false });
 
+  // --- The text cursor: a bar over the pixels that blinks by itself at the VGA rate, so the
+  // program sleeps while it blinks. Its phase follows the clock, as the adapter's frame count.
+  function paintCursor(on) {
+    if (on) {
+      ctx.fillStyle = cursor.color;
+      ctx.fillRect(cursor.x, cursor.y, cursor.w, cursor.h);
+    } else if (cursorOn && image) {
+      ctx.putImageData(image, 0, 0, cursor.x, cursor.y, cursor.w, cursor.h);
+    }
+    cursorOn = on;
+  }
+  function blinkCursor() {
+    clearTimeout(cursorTimer);
+    if (!cursor) return;
+    const t = performance.now(), phase = Math.floor(t / cursor.phase);
+    paintCursor(phase % 2 === 0);
+    cursorTimer = setTimeout(blinkCursor, (phase + 1) * cursor.phase - t + 1);
+  }
+
   // --- What the program calls (see src/platform/browser/browser_host.cpp). ---
   const dh = {
     sleep(ms, wakeUp) {
       wake = wakeUp;
       if (queue.length) { wakeProgram(); return; }
-      if (ms >= 0) wakeTimer = setTimeout(wakeProgram, ms);
+      if (ms >= 0) wakeTimer = setTimeout(() => wakeProgram(true), ms);
     },
     takeEvent(keyRoom) {
       if (!queue.length || (!keyRoom && queue[0].kind === 1)) return undefined;
@@ -113,6 +136,14 @@
         image.ptr = ptr;
       }
       ctx.putImageData(image, 0, 0, x, y, w, h);
+      // New pixels under the bar cover it: draw it again.
+      if (cursorOn && cursor && x < cursor.x + cursor.w && cursor.x < x + w &&
+          y < cursor.y + cursor.h && cursor.y < y + h) paintCursor(true);
+    },
+    cursor(x, y, w, h, rgb, phase) {
+      if (cursorOn && cursor) paintCursor(false);
+      cursor = rgb < 0 ? null : { x, y, w, h, phase, color: '#' + rgb.toString(16).padStart(6, '0') };
+      blinkCursor();
     },
     mirrorRow(row, text) {
       while (rows.length <= row) {
@@ -127,6 +158,9 @@
     },
     announce(text) { announcer.textContent = text; },
     showPicture(bytes, w, h) {
+      cursor = null;
+      cursorOn = false;
+      clearTimeout(cursorTimer);
       const blob = new Blob([bytes], { type: 'image/png' });
       return createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' })
         .then((bitmap) => {

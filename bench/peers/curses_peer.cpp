@@ -10,6 +10,8 @@
 #endif
 #include <curses.h>
 
+#include "platform/ansi_colours.h"
+
 namespace peers {
 
 CursesPeer::CursesPeer() {
@@ -31,10 +33,9 @@ CursesPeer::CursesPeer() {
   set_term(scr);
   start_color();
   // Pair 1 + fg * 8 + bg: every DOS foreground on every background, as ANSI colours.
-  static const short kAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-  for (int fg = 0; fg < 16; ++fg)
-    for (int bg = 0; bg < 8; ++bg)
-      init_pair(static_cast<short>(1 + fg * 8 + bg), kAnsi[fg], kAnsi[bg]);
+  for (uint8_t fg = 0; fg < 16; ++fg)
+    for (uint8_t bg = 0; bg < 8; ++bg)
+      init_pair(static_cast<short>(1 + fg * 8 + bg), pc::AnsiOfDos(fg), pc::AnsiOfDos(bg));
   idlok(stdscr, TRUE);
   idcok(stdscr, TRUE);
   leaveok(stdscr, FALSE);

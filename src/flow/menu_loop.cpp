@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/conio.h"
+#include "console/keys.h"
 #include "flow/startup.h"
 #include "menu/catalogue.h"
 #include "menu/menu_draw.h"
@@ -15,8 +16,8 @@ int done = 0;
 
 namespace {
 
-constexpr int kEsc = 27, kEnter = 13, kSpace = 32, kExtended = 0, kNoKey = '*';
-constexpr int kLeft = 0x4B, kRight = 0x4D, kUp = 0x48, kDown = 0x50;
+// What the key variable holds when no key was waiting.
+constexpr int kNoKey = '*';
 
 void RunCurrentAction() {
   ActionProc action = Action[currentmenu - 1][currentselect - 1];
@@ -56,13 +57,13 @@ void HoverSelect(int my) {
 void HandleExtendedKey(int scan) {
   const int items = NumSelect[currentmenu - 1];
   switch (scan) {
-    case kLeft: SwitchToMenu(currentmenu == 1 ? kMenus : currentmenu - 1); break;
-    case kRight: SwitchToMenu(currentmenu == kMenus ? 1 : currentmenu + 1); break;
-    case kUp:
+    case dos::scan::kLeft: SwitchToMenu(currentmenu == 1 ? kMenus : currentmenu - 1); break;
+    case dos::scan::kRight: SwitchToMenu(currentmenu == kMenus ? 1 : currentmenu + 1); break;
+    case dos::scan::kUp:
       currentselect = currentselect == 1 ? items : currentselect - 1;
       DrawMenuSelects();
       break;
-    case kDown:
+    case dos::scan::kDown:
       currentselect = currentselect == items ? 1 : currentselect + 1;
       DrawMenuSelects();
       break;
@@ -100,10 +101,10 @@ void MenuLoop() {
     // The one-byte key variable the greeting's prompt used too.
     ch = static_cast<char>(dos::kbhit() ? dos::getch() : kNoKey);
     switch (ch) {
-      case kEsc: done = 1; break;
-      case kSpace:
-      case kEnter: RunCurrentAction(); break;
-      case kExtended:
+      case dos::key::kEsc: done = 1; break;
+      case dos::key::kSpace:
+      case dos::key::kEnter: RunCurrentAction(); break;
+      case dos::key::kExtended:
         ch = static_cast<char>(dos::getch());
         HandleExtendedKey(static_cast<uint8_t>(ch));
         break;

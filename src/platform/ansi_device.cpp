@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/ansi_colours.h"
 #include "platform/machine.h"
 
 namespace pc {
@@ -43,8 +44,6 @@ struct SgrOp {
   uint8_t bits;
 };
 constexpr SgrOp kIgnore{0xFF, 0x00};
-// ANSI colour order (black red green yellow blue magenta cyan white) to the PC's.
-constexpr uint8_t kPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr std::array<SgrOp, 256> kSgr = [] {
   std::array<SgrOp, 256> t{};
@@ -56,8 +55,8 @@ constexpr std::array<SgrOp, 256> kSgr = [] {
   t[7] = {0xF8, 0x70};
   t[8] = {0x88, 0x00};
   for (int i = 0; i < 8; ++i) {
-    t[30 + i] = {0xF8, kPcColour[i]};
-    t[40 + i] = {0x8F, static_cast<uint8_t>(kPcColour[i] << 4)};
+    t[30 + i] = {0xF8, DosOfAnsi(i)};
+    t[40 + i] = {0x8F, static_cast<uint8_t>(DosOfAnsi(i) << 4)};
   }
   return t;
 }();

@@ -10,35 +10,43 @@ struct Row {
 };
 constexpr Key K(uint8_t ascii, uint8_t scan) { return Key{ascii, scan}; }
 constexpr Key kNone{0, 0};
+static_assert(scan::kF10 == scan::kF1 + 9);
+// F1-F10 (n = 0-9): each modifier's codes are a run of ten.
+constexpr Row F(int n) {
+  const auto at = [n](int first) { return K(0, static_cast<uint8_t>(first + n)); };
+  return Row{at(scan::kF1), at(0x54), at(0x5E), at(0x68)};
+}
 
 constexpr Row kRows[] = {
-    /* Esc       */ {K(0x1B, 0x01), K(0x1B, 0x01), K(0x1B, 0x01), K(0, 0x01)},
-    /* Enter     */ {K(0x0D, 0x1C), K(0x0D, 0x1C), K(0x0A, 0x1C), K(0, 0x1C)},
-    /* Tab       */ {K(0x09, 0x0F), K(0, 0x0F), K(0, 0x94), K(0, 0xA5)},
-    /* Backspace */ {K(0x08, 0x0E), K(0x08, 0x0E), K(0x7F, 0x0E), K(0, 0x0E)},
-    /* Space     */ {K(0x20, 0x39), K(0x20, 0x39), K(0x20, 0x39), K(0x20, 0x39)},
-    /* Up        */ {K(0, 0x48), K(0, 0x48), K(0, 0x8D), K(0, 0x98)},
-    /* Down      */ {K(0, 0x50), K(0, 0x50), K(0, 0x91), K(0, 0xA0)},
-    /* Left      */ {K(0, 0x4B), K(0, 0x4B), K(0, 0x73), K(0, 0x9B)},
-    /* Right     */ {K(0, 0x4D), K(0, 0x4D), K(0, 0x74), K(0, 0x9D)},
-    /* Home      */ {K(0, 0x47), K(0, 0x47), K(0, 0x77), K(0, 0x97)},
-    /* End       */ {K(0, 0x4F), K(0, 0x4F), K(0, 0x75), K(0, 0x9F)},
-    /* PgUp      */ {K(0, 0x49), K(0, 0x49), K(0, 0x84), K(0, 0x99)},
-    /* PgDn      */ {K(0, 0x51), K(0, 0x51), K(0, 0x76), K(0, 0xA1)},
-    /* Insert    */ {K(0, 0x52), K(0, 0x52), K(0, 0x92), K(0, 0xA2)},
-    /* Delete    */ {K(0, 0x53), K(0, 0x53), K(0, 0x93), K(0, 0xA3)},
-    /* F1        */ {K(0, 0x3B), K(0, 0x54), K(0, 0x5E), K(0, 0x68)},
-    /* F2        */ {K(0, 0x3C), K(0, 0x55), K(0, 0x5F), K(0, 0x69)},
-    /* F3        */ {K(0, 0x3D), K(0, 0x56), K(0, 0x60), K(0, 0x6A)},
-    /* F4        */ {K(0, 0x3E), K(0, 0x57), K(0, 0x61), K(0, 0x6B)},
-    /* F5        */ {K(0, 0x3F), K(0, 0x58), K(0, 0x62), K(0, 0x6C)},
-    /* F6        */ {K(0, 0x40), K(0, 0x59), K(0, 0x63), K(0, 0x6D)},
-    /* F7        */ {K(0, 0x41), K(0, 0x5A), K(0, 0x64), K(0, 0x6E)},
-    /* F8        */ {K(0, 0x42), K(0, 0x5B), K(0, 0x65), K(0, 0x6F)},
-    /* F9        */ {K(0, 0x43), K(0, 0x5C), K(0, 0x66), K(0, 0x70)},
-    /* F10       */ {K(0, 0x44), K(0, 0x5D), K(0, 0x67), K(0, 0x71)},
-    /* F11       */ {K(0, 0x85), K(0, 0x87), K(0, 0x89), K(0, 0x8B)},
-    /* F12       */ {K(0, 0x86), K(0, 0x88), K(0, 0x8A), K(0, 0x8C)},
+    /* Esc       */ {K(0x1B, scan::kEsc), K(0x1B, scan::kEsc), K(0x1B, scan::kEsc), K(0, scan::kEsc)},
+    /* Enter     */ {K(0x0D, scan::kEnter), K(0x0D, scan::kEnter), K(0x0A, scan::kEnter),
+                     K(0, scan::kEnter)},
+    /* Tab       */ {K(0x09, scan::kTab), K(0, scan::kTab), K(0, 0x94), K(0, 0xA5)},
+    /* Backspace */ {K(0x08, scan::kBackspace), K(0x08, scan::kBackspace), K(0x7F, scan::kBackspace),
+                     K(0, scan::kBackspace)},
+    /* Space     */ {K(0x20, scan::kSpace), K(0x20, scan::kSpace), K(0x20, scan::kSpace), K(0x20, scan::kSpace)},
+    /* Up        */ {K(0, scan::kUp), K(0, scan::kUp), K(0, 0x8D), K(0, 0x98)},
+    /* Down      */ {K(0, scan::kDown), K(0, scan::kDown), K(0, 0x91), K(0, 0xA0)},
+    /* Left      */ {K(0, scan::kLeft), K(0, scan::kLeft), K(0, 0x73), K(0, 0x9B)},
+    /* Right     */ {K(0, scan::kRight), K(0, scan::kRight), K(0, 0x74), K(0, 0x9D)},
+    /* Home      */ {K(0, scan::kHome), K(0, scan::kHome), K(0, 0x77), K(0, 0x97)},
+    /* End       */ {K(0, scan::kEnd), K(0, scan::kEnd), K(0, 0x75), K(0, 0x9F)},
+    /* PgUp      */ {K(0, scan::kPgUp), K(0, scan::kPgUp), K(0, 0x84), K(0, 0x99)},
+    /* PgDn      */ {K(0, scan::kPgDn), K(0, scan::kPgDn), K(0, 0x76), K(0, 0xA1)},
+    /* Insert    */ {K(0, scan::kInsert), K(0, scan::kInsert), K(0, 0x92), K(0, 0xA2)},
+    /* Delete    */ {K(0, scan::kDelete), K(0, scan::kDelete), K(0, 0x93), K(0, 0xA3)},
+    /* F1        */ F(0),
+    /* F2        */ F(1),
+    /* F3        */ F(2),
+    /* F4        */ F(3),
+    /* F5        */ F(4),
+    /* F6        */ F(5),
+    /* F7        */ F(6),
+    /* F8        */ F(7),
+    /* F9        */ F(8),
+    /* F10       */ F(9),
+    /* F11       */ {K(0, scan::kF11), K(0, 0x87), K(0, 0x89), K(0, 0x8B)},
+    /* F12       */ {K(0, scan::kF12), K(0, 0x88), K(0, 0x8A), K(0, 0x8C)},
 };
 static_assert(sizeof kRows / sizeof kRows[0] == static_cast<int>(NamedKey::kF12) + 1);
 
@@ -80,6 +88,13 @@ Key BiosCharKey(uint8_t ch, Modifiers m) {
     return kNone;
   }
   return Key{ch, 0};
+}
+
+bool ClassicBiosCode(Key k) {
+  if (k.scan >= 0x85) return false;
+  const bool alt_only = k.ascii == 0 && (k.scan == scan::kEsc || k.scan == scan::kBackspace ||
+                                         k.scan == scan::kEnter);
+  return !alt_only;
 }
 
 }  // namespace pc

@@ -29,4 +29,10 @@ Key BiosCharKey(uint8_t ch, Modifiers m);
 // The scan code of the key that types a letter or digit, 0 for others.
 uint8_t ScanOfCharKey(uint8_t ch);
 
+// Whether the PC/AT keyboard's BIOS already gave this code, so that a program reading keys
+// through the original keyboard call sees it. F11, F12 and the combinations the enhanced
+// keyboard added (codes from 85h up, such as Ctrl+Up; Alt with Esc, Backspace or Enter) come
+// only through the enhanced call.
+bool ClassicBiosCode(Key k);
+
 }  // namespace pc

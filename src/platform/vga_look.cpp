@@ -5,19 +5,10 @@
 namespace pc {
 
 CellLook LookAt(const Machine& m, int col, int row, bool blink_off) {
-  CellLook look;
-  look.glyph = m.video.ch(col, row);
   uint8_t attr = m.video.attr(col, row);
   if (m.mouse.pointer_shown() && col == m.mouse.pointer_col() && row == m.mouse.pointer_row())
     attr = PointerAttr(attr);
-  look.fg = attr & 0x0F;
-  look.bg = (attr >> 4) & 0x07;
-  if ((attr & 0x80) && look.fg != look.bg && !BlankGlyph(look.glyph)) {
-    look.blinks = true;
-    // In the off phase the glyph disappears into its background.
-    if (blink_off) look.fg = look.bg;
-  }
-  return look;
+  return LookOf(m.video.ch(col, row), attr, blink_off);
 }
 
 CursorLook CursorAt(const Machine& m, int cell_height) {

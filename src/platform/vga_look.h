@@ -41,8 +41,22 @@ struct CellLook {
   bool operator==(const CellLook&) const = default;
 };
 
-// Cell (col, row), 0-based, as the adapter shows it with the blink phase given: the pointer's
-// inverted attribute applied, and in the off phase a blinking glyph drawn in its background.
+// A glyph in an attribute as the adapter shows it with the blink phase given: in the off phase
+// a blinking glyph is drawn in its background.
+constexpr CellLook LookOf(uint8_t ch, uint8_t attr, bool blink_off) {
+  CellLook look;
+  look.glyph = ch;
+  look.fg = attr & 0x0F;
+  look.bg = (attr >> 4) & 0x07;
+  if ((attr & 0x80) && look.fg != look.bg && !BlankGlyph(ch)) {
+    look.blinks = true;
+    if (blink_off) look.fg = look.bg;
+  }
+  return look;
+}
+
+// Cell (col, row), 0-based, as the adapter shows it with the blink phase given: LookOf with
+// the pointer's inverted attribute applied.
 CellLook LookAt(const Machine& m, int col, int row, bool blink_off);
 
 // The hardware cursor as the adapter draws it: an underline on the cell's last two scan lines

@@ -1,6 +1,7 @@
 #include "viewers/article_reader.h"
 
 #include "console/conio.h"
+#include "console/keys.h"
 #include "console/video_memory.h"
 #include "menu/display_modes.h"
 #include "menu/screens.h"
@@ -39,8 +40,8 @@ constexpr unsigned kMousePagePauseMs = 100;
 constexpr MouseRange kReaderMouseY{8, 184};
 constexpr int kStartX = 80, kStartY = 80;
 
-constexpr int kEsc = 27, kEnter = 13, kSpace = 32, kCtrlL = 12, kExtended = 0, kNoKey = '*';
-constexpr int kUp = 0x48, kDown = 0x50, kPgUp = 0x49, kPgDn = 0x51, kHome = 0x47, kEnd = 0x4F;
+// What the key variable holds when no key was waiting.
+constexpr int kNoKey = '*';
 
 constexpr uint8_t kRightAlone = 2;
 
@@ -151,12 +152,12 @@ void MouseTargets(int* mx, int* my, int* button, int* done) {
 
 void ExtendedKey(int scan) {
   switch (scan) {
-    case kUp: LineUp(); break;
-    case kDown: LineDown(); break;
-    case kPgUp: if (currentline > kPageStep) PageUp(); break;
-    case kPgDn: if (currentline < lastline) PageDown(); break;
-    case kHome: if (currentline > kViewLines) Top(); break;
-    case kEnd: if (currentline < lastline) End(); break;
+    case dos::scan::kUp: LineUp(); break;
+    case dos::scan::kDown: LineDown(); break;
+    case dos::scan::kPgUp: if (currentline > kPageStep) PageUp(); break;
+    case dos::scan::kPgDn: if (currentline < lastline) PageDown(); break;
+    case dos::scan::kHome: if (currentline > kViewLines) Top(); break;
+    case dos::scan::kEnd: if (currentline < lastline) End(); break;
     default: break;
   }
 }
@@ -164,11 +165,11 @@ void ExtendedKey(int scan) {
 void Keyboard(int* done) {
   const int ch = dos::kbhit() ? dos::getch() : kNoKey;
   switch (ch) {
-    case kEsc:
-    case kEnter:
-    case kSpace:
-    case kCtrlL: *done = 1; break;
-    case kExtended: ExtendedKey(dos::getch()); break;
+    case dos::key::kEsc:
+    case dos::key::kEnter:
+    case dos::key::kSpace:
+    case dos::key::kCtrlL: *done = 1; break;
+    case dos::key::kExtended: ExtendedKey(dos::getch()); break;
     default: break;
   }
 }

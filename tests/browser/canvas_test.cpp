@@ -69,26 +69,23 @@ TEST_F(CanvasTest, FiftyLineModeUsesTheEightPixelFont) {
   EXPECT_EQ(px(0, 391), CanvasPixel(kVgaRgb[0])) << "row 48 untouched";
 }
 
-TEST_F(CanvasTest, TheCursorBlinksAsAnUnderlineInTheForegroundColour) {
-  m.video.put(2, 1, ' ', 0x4F);  // white on red
+TEST_F(CanvasTest, TheCursorIsAnUnderlineInTheForegroundColourOverThePixels) {
+  m.video.put(2, 1, ' ', 0xCF);  // blinking white on red
   m.set_cursor(2, 1);
+  canvas->draw(m, pc::kBlinkPhaseUs);  // the blink's off phase changes nothing of the cursor
+  const pc::CursorBar want{true, 18, 16 + 13, 9, 2, kVgaRgb[15]};
+  EXPECT_EQ(canvas->cursor(), want);
+  EXPECT_EQ(px(2 * 9 + 4, 16 + 13), CanvasPixel(kVgaRgb[4])) << "not in the pixels";
+  EXPECT_EQ(canvas->next_change_us(0), UINT64_MAX) << "a blank never blinks; the cursor is not a pixel";
+
+  m.set_mode(pc::kModeC4350);
+  m.set_cursor(0, 49);
   canvas->draw(m, 0);
-  const int x = 2 * 9 + 4, y = 16;
-  EXPECT_EQ(px(x, y + 13), CanvasPixel(kVgaRgb[15]));
-  EXPECT_EQ(px(x, y + 14), CanvasPixel(kVgaRgb[15]));
-  EXPECT_EQ(px(x, y + 12), CanvasPixel(kVgaRgb[4]));
-  EXPECT_EQ(px(x, y + 15), CanvasPixel(kVgaRgb[4]));
-  EXPECT_EQ(canvas->next_change_us(0), pc::kCursorPhaseUs);
-  const pc::PixelRect r = canvas->draw(m, pc::kCursorPhaseUs);
-  EXPECT_EQ(px(x, y + 13), CanvasPixel(kVgaRgb[4])) << "off phase";
-  EXPECT_EQ(r.x, 18);
-  EXPECT_EQ(r.y, 16);
-  EXPECT_EQ(r.w, 9);
-  EXPECT_EQ(r.h, 16);
+  EXPECT_EQ(canvas->cursor().y, 49 * 8 + 6);
+  EXPECT_EQ(canvas->cursor().h, 2);
   m.set_cursor_visible(false);
   canvas->draw(m, 0);
-  EXPECT_EQ(px(x, y + 13), CanvasPixel(kVgaRgb[4]));
-  EXPECT_EQ(canvas->next_change_us(0), UINT64_MAX) << "nothing changes by itself";
+  EXPECT_FALSE(canvas->cursor().shown);
 }
 
 TEST_F(CanvasTest, BlinkingTextAndThePointerAsTheAdapterShowsThem) {

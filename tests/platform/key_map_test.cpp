@@ -46,4 +46,33 @@ TEST(KeyMapTest, CharacterKeysWithCtrlAndAlt) {
   EXPECT_EQ(none.scan | none.ascii, 0) << "no BIOS code: nothing typed";
 }
 
+// The PC/AT BIOS's codes against those only the enhanced keyboard call gives.
+TEST(KeyMapTest, ClassicCodesAreThoseOfThePcAtBios) {
+  struct Case {
+    NamedKey k;
+    Modifiers m;
+    bool classic;
+  };
+  const Case cases[] = {
+      {NamedKey::kUp, {}, true},
+      {NamedKey::kF10, {false, false, true}, true},    // Alt+F10, 71h
+      {NamedKey::kPgUp, {false, true, false}, true},   // Ctrl+PgUp, 84h: the last one
+      {NamedKey::kTab, {true, false, false}, true},    // Shift+Tab
+      {NamedKey::kEnter, {false, true, false}, true},  // Ctrl+Enter, 0Ah
+      {NamedKey::kSpace, {false, false, true}, true},
+      {NamedKey::kF11, {}, false},
+      {NamedKey::kUp, {false, true, false}, false},    // Ctrl+Up, 8Dh
+      {NamedKey::kDelete, {false, true, false}, false},
+      {NamedKey::kHome, {false, false, true}, false},
+      {NamedKey::kEsc, {false, false, true}, false},   // Alt+Esc: scan 01h without ASCII
+      {NamedKey::kBackspace, {false, false, true}, false},
+      {NamedKey::kEnter, {false, false, true}, false},
+      {NamedKey::kTab, {false, true, false}, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(pc::ClassicBiosCode(pc::BiosKey(c.k, c.m)), c.classic) << static_cast<int>(c.k);
+  EXPECT_TRUE(pc::ClassicBiosCode(pc::BiosCharKey('x', {false, false, true})));
+  EXPECT_TRUE(pc::ClassicBiosCode(pc::BiosCharKey('0', {false, false, true})));
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/terminal/presenter.h"
 #include "platform/terminal/sequences.h"
 #include "platform/terminal/terminal_profile.h"
+#include "platform/vga_look.h"
 #include "support/headless_fixture.h"
 #include "vterm_screen.h"
 
@@ -86,18 +87,15 @@ class PresenterPropertyTest : public test::HeadlessTest,
     const int ox = (presenter_.cols() - kColumns) / 2, oy = (presenter_.rows() - rows) / 2;
     ASSERT_EQ(presenter_.origin_col(), ox) << context;
     ASSERT_EQ(presenter_.origin_row(), oy) << context;
-    const bool blink_off = (now_us / kBlinkPhaseUs) & 1;
-    const bool pointer = m.mouse.pointer_shown();
+    const bool blink_off = pc::BlinkOff(now_us);
     for (int row = 0; row < rows; ++row) {
       for (int col = 0; col < kColumns; ++col) {
-        const uint8_t ch = m.video.ch(col, row);
-        uint8_t attr = m.video.attr(col, row);
-        if (pointer && col == m.mouse.pointer_col() && row == m.mouse.pointer_row())
-          attr = (attr & 0x77) ^ 0x77;
-        const int bg = (attr >> 4) & 7;
-        int fg = attr & 15;
-        const bool blank = ch == 0 || ch == ' ' || ch == 0xFF;
-        if ((attr & 0x80) && blink_off) fg = bg;  // the glyph stays, in its background colour
+        // As the adapter shows it: the pointer's cell inverted; in the off phase a blinking
+        // glyph stays, in its background colour.
+        const pc::CellLook look = pc::LookAt(m, col, row, blink_off);
+        const uint8_t ch = look.glyph;
+        const int fg = look.fg, bg = look.bg;
+        const bool blank = pc::BlankGlyph(ch);
         const pty::Cell c = vt_.cell(col + ox, row + oy);
         ASSERT_EQ(pty::DosBg(c), bg) << context << " at " << col << "," << row;
         if (blank) {

@@ -7,6 +7,7 @@
 #include "platform/terminal/final_screen.h"
 #include "platform/terminal/sgr.h"
 #include "platform/terminal/terminal_profile.h"
+#include "platform/vga_look.h"
 #include "support/headless_fixture.h"
 #include "vterm_screen.h"
 

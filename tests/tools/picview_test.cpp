@@ -295,6 +295,32 @@ TEST_F(PicviewPty, AClickEndsItButWheelAndReleaseDoNot) {
   ExpectTerminalAsFound();
 }
 
+// Any key ends it, read as the magazine reads keys: a lone Esc once the Esc timeout has
+// passed, keys the PC has no code for, control keys; and a click in any mouse encoding.
+TEST_F(PicviewPty, AnyKeyOrClickEndsIt) {
+  const struct {
+    const char* name;
+    const char* bytes;
+  } cases[] = {
+      {"lone_esc", "\x1b"},
+      {"key_without_a_bios_code", "\x1b[1;6A"},
+      {"ctrl_c", "\x03"},
+      {"alt_digit", "\x1b" "1"},
+      {"urxvt_click", "\x1b[32;5;5M"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen_.clear();
+    Start({"-SUPPRESS", "-Q", "-M", "320x200x256", "DHB4.DAT"});
+    ASSERT_TRUE(Running());
+    Send(c.bytes);
+    EXPECT_EQ(Finish(), 0);
+    ExpectTerminalAsFound();
+    close(master_);
+    master_ = -1;
+  }
+}
+
 TEST_F(PicviewPty, TerminationSignalsRestoreTheTerminal) {
   for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGUSR1, SIGALRM}) {
     SCOPED_TRACE(sig);

@@ -12,6 +12,7 @@
 #include "data_file_fixture.h"
 #include "flow/menu_loop.h"
 #include "mouse/mouse.h"
+#include "platform/keyboard.h"
 #include "viewers/article_loader.h"
 
 namespace {
@@ -19,8 +20,12 @@ namespace {
 using viewers_test::ArticleRecord;
 using viewers_test::NumberedBody;
 
-constexpr uint8_t kUp = 0x48, kDown = 0x50, kPgUp = 0x49, kPgDn = 0x51, kHome = 0x47,
-                  kEnd = 0x4F;
+using pc::scan::kDown;
+using pc::scan::kEnd;
+using pc::scan::kHome;
+using pc::scan::kPgDn;
+using pc::scan::kPgUp;
+using pc::scan::kUp;
 constexpr uint8_t kTextAttr = 0x09, kMarkerAttr = 0x00, kFigureAttr = 0x07;
 constexpr uint64_t kLate = 5000;  // an Esc that ends every reader still running
 
@@ -129,7 +134,7 @@ std::vector<ScrollCase> ScrollCases() {
         {K(kDown), 100, 100, false}, {K(kHome), 18, 0, true}}},
       {"TwoHundredLines", 200, 18, 0, pages200},
       {"OtherKeysDoNothing", 100, 18, 0,
-       {{Key{'q', 0}, 18, 0, false}, {K(0x4B), 18, 0, false}, {Key{'\t', 0}, 18, 0, false}}},
+       {{Key{'q', 0}, 18, 0, false}, {K(pc::scan::kLeft), 18, 0, false}, {Key{'\t', 0}, 18, 0, false}}},
   };
 }
 

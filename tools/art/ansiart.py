@@ -9,15 +9,14 @@ a draft can be checked for scrolling before the build's own converter sees it.
 
 import struct
 
+from pc_tables import PC_TO_ANSI as _PC_TO_ANSI, VGA_RGB as _VGA
+
 ESC = "\x1b"
 COLS = 80
 
 # PC colour numbers.
 BLACK, BLUE, GREEN, CYAN, RED, MAGENTA, BROWN, LGREY = range(8)
 DGREY, LBLUE, LGREEN, LCYAN, LRED, LMAGENTA, YELLOW, WHITE = range(8, 16)
-
-# PC colour -> ANSI colour digit (the driver's order is blue = 1, red = 4).
-_PC_TO_ANSI = [0, 4, 2, 6, 1, 5, 3, 7]
 
 FULL, UPPER, LOWER, LEFT, RIGHT = "\u2588", "\u2580", "\u2584", "\u258c", "\u2590"
 LIGHT, MEDIUM, DARK = "\u2591", "\u2592", "\u2593"
@@ -356,11 +355,6 @@ def render(data, rows=25):
                 else:
                     col = COLS - 1
     return scr, scrolls
-
-
-_VGA = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170),
-        (170, 85, 0), (170, 170, 170), (85, 85, 85), (85, 85, 255), (85, 255, 85),
-        (85, 255, 255), (255, 85, 85), (255, 85, 255), (255, 255, 85), (255, 255, 255)]
 
 
 def to_terminal(cells):

@@ -16,6 +16,7 @@ Builds on ansiart's Canvas (cells of code page 437 character + PC attribute). Wh
 
 from ansiart import (BLACK, COLS, ESC, FULL, LOWER, UPPER, LIGHT, MEDIUM, DARK, attr, join_glyphs,
                      render, _sgr)
+from pc_tables import VGA_RGB as _VGA
 
 SCREEN_ROWS = 25
 SHADES = (" ", LIGHT, MEDIUM, DARK, FULL)  # coverage 0, 1/4, 1/2, 3/4, 1
@@ -334,10 +335,6 @@ def check(cv, data, limit, prompt=(31, 49)):
 
 
 # --- Proofs ---
-
-_VGA = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170),
-        (170, 85, 0), (170, 170, 170), (85, 85, 85), (85, 85, 255), (85, 255, 85),
-        (85, 255, 255), (255, 85, 85), (255, 85, 255), (255, 255, 85), (255, 255, 255)]
 
 
 def to_png(cells, path, font_path="/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"):

@@ -6,19 +6,14 @@
 #include "platform/cp437.h"
 #include "platform/headless/headless_host.h"
 #include "platform/machine.h"
+#include "platform/vga_look.h"
 
 namespace datafile {
 
 namespace {
 
-// The VGA's sixteen text colours.
-constexpr uint32_t kVgaPalette[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
-
 void AppendColour(std::string& s, uint8_t attr) {
-  const uint32_t fg = kVgaPalette[attr & 0x0F], bg = kVgaPalette[(attr >> 4) & 0x07];
+  const uint32_t fg = pc::kVgaRgb[attr & 0x0F], bg = pc::kVgaRgb[(attr >> 4) & 0x07];
   char buf[64];
   std::snprintf(buf, sizeof buf, "\x1b[0;38;2;%u;%u;%u;48;2;%u;%u;%u%sm", fg >> 16, (fg >> 8) & 0xFF,
                 fg & 0xFF, bg >> 16, (bg >> 8) & 0xFF, bg & 0xFF, (attr & 0x80) ? ";5" : "");

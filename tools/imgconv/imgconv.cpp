@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ansi_colours.h"
 #include "platform/cp437.h"
 #include "platform/headless/headless_host.h"
 #include "platform/machine.h"
@@ -57,15 +58,14 @@ bool RowsBlank(const std::vector<uint8_t>& mem, int first, int last) {
 }
 
 void Preview(const std::vector<uint8_t>& mem, int rows) {
-  static const int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   std::string out;
   for (int r = 0; r < rows; ++r) {
     int last = -1;
     for (int c = 0; c < pc::kColumns; ++c) {
       const uint8_t a = mem[pc::VideoMemory::offset(c, r) + 1];
       if (a != last) {
-        const int fg = kAnsi[a & 7] + ((a & 8) ? 90 : 30);
-        out += "\x1b[0;" + std::to_string(fg) + ";" + std::to_string(40 + kAnsi[(a >> 4) & 7]) + "m";
+        const int fg = pc::kAnsiOfDos[a & 7] + ((a & 8) ? 90 : 30);
+        out += "\x1b[0;" + std::to_string(fg) + ";" + std::to_string(40 + pc::kAnsiOfDos[(a >> 4) & 7]) + "m";
         last = a;
       }
       char utf8[4];

@@ -7,6 +7,7 @@
 #include "options.h"
 #include "picture.h"
 #include "probe.h"
+#include "reader_input.h"
 #include "render.h"
 #include "terminal.h"
 
@@ -34,7 +35,9 @@ int main(int argc, char** argv) {
   // The terminal is asked once it is in raw mode, so the answers are neither echoed nor
   // left for the magazine; a key pressed meanwhile still ends the picture once it is shown.
   term.take_over();
-  const picview::Probed answers = picview::AskTerminal(term.input_fd(), term.output_fd(), 1'000'000);
+  picview::ReaderInput input;
+  const picview::Probed answers =
+      picview::AskTerminal(term.input_fd(), term.output_fd(), 1'000'000, input);
   picview::Renderer renderer(answers);
   term.set_kitty_images(renderer.graphics() == picview::Graphics::Kitty);
 
@@ -46,7 +49,7 @@ int main(int argc, char** argv) {
       term.write(renderer.frame(pic, opt, s));
     }
     const picview::Terminal::Event e =
-        answers.key ? picview::Terminal::Event::Key : term.wait();
+        answers.key ? picview::Terminal::Event::Key : term.wait(input);
     draw = e == picview::Terminal::Event::Redraw;
     if (e == picview::Terminal::Event::Lost) lost = true;
     if (!draw) break;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "reader_input.h"
+
 namespace picview {
 
 struct Probed {
@@ -17,12 +19,9 @@ struct Probed {
   bool key = false;       // the reader pressed a key or clicked meanwhile
 };
 
-// Asks on out_fd and reads the answers from in_fd, which must be in raw mode. Keys typed
-// meanwhile are not lost: they set `key`. Answers never count as keys.
-Probed AskTerminal(int in_fd, int out_fd, uint64_t limit_us);
-
-// After the probe gave up: the length of a complete terminal answer at the start of p, so a
-// late one is skipped rather than taken for a key; 0 when p does not start with one.
-size_t AnswerLength(const unsigned char* p, size_t n);
+// Asks on out_fd and reads the answers from in_fd, which must be in raw mode, through input.
+// Keys typed meanwhile are not lost: they set `key` (and stay in input). Answers never count
+// as keys; late ones, after the probe, are skipped by input all the same.
+Probed AskTerminal(int in_fd, int out_fd, uint64_t limit_us, ReaderInput& input);
 
 }  // namespace picview

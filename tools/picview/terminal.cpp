@@ -8,38 +8,17 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/terminal/sequences.h"
 #include "platform/terminal/terminal_guard.h"
-#include "probe.h"
 
 namespace picview {
 namespace {
 
-constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?1000h\x1b[?1006h";
-// A sequence cut short by a signal cancelled, mouse off in every mode a terminal may have
-// been left in, colours reset, autowrap on, cursor shown, back to the main screen.
-constexpr std::string_view kLeave =
-    "\x18\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// The alternate screen with the cursor hidden, and clicks reported; the cursor's shape is
+// left as the magazine set it.
+constexpr pc::TerminalModes kModes{.alt_screen = true, .mouse = true, .mouse_motion = false,
+                                   .dos_cursor = false};
 constexpr std::string_view kKittyDelete = "\x1b_Ga=d\x1b\\";
-
-// A complete SGR or X10 mouse report at p (n bytes): its length, 0 when it is none, and
-// whether it is a button press (wheel turns and releases are not).
-size_t MouseReport(const unsigned char* p, size_t n, bool* press) {
-  if (n >= 3 && p[0] == 0x1b && p[1] == '[' && p[2] == '<') {
-    size_t i = 3;
-    long b = 0;
-    while (i < n && p[i] >= '0' && p[i] <= '9') b = b * 10 + (p[i++] - '0');
-    while (i < n && ((p[i] >= '0' && p[i] <= '9') || p[i] == ';')) ++i;
-    if (i >= n || (p[i] != 'M' && p[i] != 'm')) return 0;
-    *press = p[i] == 'M' && (b & 64) == 0 && (b & 32) == 0;
-    return i + 1;
-  }
-  if (n >= 6 && p[0] == 0x1b && p[1] == '[' && p[2] == 'M') {
-    const int b = p[3] - 32;
-    *press = (b & 3) != 3 && (b & 64) == 0 && (b & 32) == 0;
-    return 6;
-  }
-  return 0;
-}
 
 }  // namespace
 
@@ -75,7 +54,7 @@ void Terminal::take_over() {
 std::string Terminal::teardown() const {
   std::string t;
   if (kitty_) t += kKittyDelete;
-  t += kLeave;
+  t += pc::TeardownSequence(kModes);
   return t;
 }
 
@@ -84,7 +63,7 @@ void Terminal::enter() {
   pc::guard::Arm(tty_.out_fd(), tty_.saved(), teardown());
   active_ = true;
   tty_.make_raw();
-  write(kEnter);
+  write(pc::SetupSequence(kModes));
 }
 
 void Terminal::leave(int when) {
@@ -103,7 +82,7 @@ void Terminal::give_back() {
   if (!active_) return;
   // Mouse reporting off first, then whatever is still on its way (a click's release, the
   // rest of a key's sequence) is dropped rather than left for the next program to read.
-  write("\x1b[?1000l\x1b[?1006l");
+  write(pc::MouseOffSequence());
   struct pollfd p {tty_.in_fd(), POLLIN, 0};
   for (int round = 0; round < 10 && ::poll(&p, 1, 30) > 0 && (p.revents & POLLIN); ++round) {
     char junk[256];
@@ -138,8 +117,13 @@ bool Terminal::resume() {
   return true;
 }
 
-Terminal::Event Terminal::wait() {
+Terminal::Event Terminal::wait(ReaderInput& input) {
   for (;;) {
+    switch (input.got()) {
+      case ReaderInput::Got::Key: return Event::Key;
+      case ReaderInput::Got::Click: return Event::Click;
+      case ReaderInput::Got::Nothing: break;
+    }
     const unsigned ev = pc::guard::TakeEvents();
     if (ev & pc::guard::kSuspend) {
       leave(TCSADRAIN);
@@ -153,10 +137,21 @@ Terminal::Event Terminal::wait() {
     }
     if (ev & pc::guard::kResize) return Event::Redraw;
 
+    // Asleep until input, a signal, or the moment a lone Esc becomes the key.
+    int timeout_ms = -1;
+    if (const uint64_t deadline = input.next_deadline_us(); deadline != UINT64_MAX) {
+      const uint64_t now = NowUs();
+      timeout_ms = deadline <= now ? 0 : static_cast<int>((deadline - now + 999) / 1000);
+    }
     struct pollfd p[2] = {{tty_.in_fd(), POLLIN, 0}, {wake_.read_fd(), POLLIN, 0}};
-    if (::poll(p, 2, -1) < 0) {
+    const int ready = ::poll(p, 2, timeout_ms);
+    if (ready < 0) {
       if (errno == EINTR) continue;
       return Event::Lost;
+    }
+    if (ready == 0) {
+      input.expire(NowUs());
+      continue;
     }
     if (p[1].revents & POLLIN) wake_.drain();
     if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL) && !(p[0].revents & POLLIN))
@@ -166,16 +161,7 @@ Terminal::Event Terminal::wait() {
     const ssize_t n = ::read(tty_.in_fd(), buf, sizeof buf);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) return Event::Lost;
-    // Mouse reports other than a press (releases, wheel) are skipped; anything else is a key.
-    size_t i = 0;
-    while (i < static_cast<size_t>(n)) {
-      bool press = false;
-      size_t len = MouseReport(buf + i, static_cast<size_t>(n) - i, &press);
-      // A late answer to the graphics queries is no key.
-      if (len == 0 && (len = AnswerLength(buf + i, static_cast<size_t>(n) - i)) == 0) return Event::Key;
-      if (press) return Event::Click;
-      i += len;
-    }
+    input.feed(buf, static_cast<size_t>(n), NowUs());
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/terminal/terminal_guard.h"
 #include "platform/terminal/tty.h"
+#include "reader_input.h"
 
 namespace picview {
 
@@ -37,9 +38,9 @@ class Terminal {
   void size(int* cols, int* rows, int* px_w, int* px_h) const;
 
   enum class Event { Key, Click, Redraw, Lost };
-  // Waits for a key, a mouse button press, or a reason to draw again (resize, resume).
-  // Lost: the terminal is gone, or it is no longer ours to take back.
-  Event wait();
+  // Waits for a key or a mouse button press read through input, or a reason to draw again
+  // (resize, resume). Lost: the terminal is gone, or it is no longer ours to take back.
+  Event wait(ReaderInput& input);
 
   // Graphics left behind by the kitty protocol must be deleted before leaving the screen.
   void set_kitty_images(bool on);

@@ -4,13 +4,13 @@
 
 #include <cstring>
 
+#include "platform/ansi_colours.h"
 #include "platform/cp437.h"
 #include "platform/terminal/palette.h"
+#include "platform/vga_look.h"
 
 namespace pty {
 namespace {
-
-constexpr int kDosToAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
 void AppendUtf8(char32_t cp, std::string& out) {
   char buf[4];
@@ -30,11 +30,11 @@ void ReadColor(const VTermColor& c, bool is_fg, int& index, uint32_t& rgb) {
 
 }  // namespace
 
-int AnsiIndexOfDos(int dos) { return dos >= 0 && dos < 16 ? kDosToAnsi[dos] : -1; }
+int AnsiIndexOfDos(int dos) {
+  return dos >= 0 && dos < 16 ? pc::AnsiOfDos(static_cast<uint8_t>(dos)) : -1;
+}
 int DosOfAnsiIndex(int ansi) {
-  for (int d = 0; d < 16; ++d)
-    if (kDosToAnsi[d] == ansi) return d;
-  return -1;
+  return ansi >= 0 && ansi < 16 ? pc::DosOfAnsi(static_cast<uint8_t>(ansi)) : -1;
 }
 // A 24-bit colour counts as a DOS colour only when it is exactly its VGA value, an entry of
 // 16-255 only when it is the one chosen for that colour.

@@ -32,6 +32,9 @@ EM_JS(int, js_next_event, (int* nums, char* key, int key_len, char* code, int co
 EM_JS(void, js_blit, (const void* pixels, int x, int y, int w, int h), {
   Module.dh.blit(HEAPU8.buffer, pixels, x, y, w, h);
 });
+EM_JS(void, js_cursor, (int x, int y, int w, int h, int rgb, double phase_ms), {
+  Module.dh.cursor(x, y, w, h, rgb, phase_ms);
+});
 EM_JS(void, js_mirror_row, (int row, const char* text), {
   Module.dh.mirrorRow(row, UTF8ToString(text));
 });
@@ -86,7 +89,7 @@ class BrowserHost final : public Host {
       if (take_events()) return;
       const uint64_t now = now_us();
       if (now >= deadline) return;
-      const uint64_t flip = picture_ ? kNever : canvas_.next_change_us(now);
+      const uint64_t flip = picture_ ? kNever : next_flip_us_;
       if (flip <= now) {
         draw();  // a blink or cursor phase: only the pixels change
         continue;
@@ -134,6 +137,7 @@ class BrowserHost final : public Host {
     js_text_mode();
     picture_ = false;
     canvas_.invalidate();
+    sent_cursor_ = CursorBar{};  // the page forgot it with the text screen
     return shown;
   }
 
@@ -151,8 +155,16 @@ class BrowserHost final : public Host {
 
  private:
   void draw() {
-    const PixelRect r = canvas_.draw(machine(), now_us());
+    const uint64_t now = now_us();
+    const PixelRect r = canvas_.draw(machine(), now);
     if (!r.empty()) js_blit(canvas_.pixels(), r.x, r.y, r.w, r.h);
+    next_flip_us_ = canvas_.next_change_us(now);
+    if (!(canvas_.cursor() == sent_cursor_)) {
+      sent_cursor_ = canvas_.cursor();
+      const CursorBar& c = sent_cursor_;
+      js_cursor(c.x, c.y, c.w, c.h, c.shown ? static_cast<int>(c.rgb) : -1,
+                static_cast<double>(kCursorPhaseUs) / 1000.0);
+    }
   }
 
   void yield(double ms) {
@@ -216,6 +228,8 @@ class BrowserHost final : public Host {
   int buttons_ = 0;  // as the page last reported them
   int last_picture_buttons_ = 0;
   uint64_t last_yield_us_ = 0;
+  uint64_t next_flip_us_ = kNever;  // when the drawn screen changes by itself (blink)
+  CursorBar sent_cursor_;  // what the page was last told of the cursor
   char key_[32];
   char code_[32];
 };

@@ -10,10 +10,13 @@
 namespace pc {
 namespace {
 
-// A cell that looks like nothing on a black terminal: a blank glyph on black.
-bool Empty(uint8_t ch, uint8_t attr) {
-  return BlankGlyph(ch) && (attr & 0x70) == 0;
+// A cell as it stays on the screen: blinking glyphs steady.
+CellLook Steady(const VideoMemory& v, int col, int row) {
+  return LookOf(v.ch(col, row), v.attr(col, row), false);
 }
+
+// A cell that looks like nothing on a black terminal: a blank glyph on black.
+bool Empty(const CellLook& look) { return BlankGlyph(look.glyph) && look.bg == 0; }
 
 }  // namespace
 
@@ -21,7 +24,7 @@ int FinalScreenRows(const Machine& m) {
   const VideoMemory& v = m.video;
   auto empty_row = [&](int row) {
     for (int col = 0; col < kColumns; ++col)
-      if (!Empty(v.ch(col, row), v.attr(col, row))) return false;
+      if (!Empty(Steady(v, col, row))) return false;
     return true;
   };
   int last_row = std::min(m.cursor().row, v.rows() - 1);
@@ -41,15 +44,15 @@ void AppendFinalScreen(const Machine& m, int term_cols, std::string& out) {
   const int rows = FinalScreenRows(m);
   for (int row = 0; row < rows; ++row) {
     int end = width;
-    while (end > 0 && Empty(v.ch(end - 1, row), v.attr(end - 1, row))) --end;
+    while (end > 0 && Empty(Steady(v, end - 1, row))) --end;
     Pen pen;  // SGR 0 ended the previous line
     for (int col = 0; col < end; ++col) {
-      const uint8_t attr = v.attr(col, row);
-      const Pen cell{static_cast<uint8_t>(attr & 0x0F), static_cast<uint8_t>((attr >> 4) & 7)};
+      const CellLook look = Steady(v, col, row);
+      const Pen cell{look.fg, look.bg};
       AppendSgr(out, pen, cell, ColorDepth::k16);
       pen = cell;
       char utf8[4];
-      out.append(utf8, Cp437ToUtf8(v.ch(col, row), utf8));
+      out.append(utf8, Cp437ToUtf8(look.glyph, utf8));
     }
     // Reset before the line break: a scrolling newline would fill the new line with the
     // current background.

@@ -6,15 +6,25 @@ std::string SetupSequence(const TerminalModes& m) {
   std::string s;
   if (m.alt_screen) s += "\x1b[?1049h";
   s += "\x1b[?25l\x1b[?7l";
-  if (m.mouse) s += "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
-  s += "\x1b[3 q";
+  if (m.mouse) {
+    s += "\x1b[?1000h";
+    if (m.mouse_motion) s += "\x1b[?1002h\x1b[?1003h";
+    s += "\x1b[?1006h";
+  }
+  if (m.dos_cursor) s += "\x1b[3 q";
   return s;
+}
+
+std::string MouseOffSequence() {
+  return "\x1b[?1006l\x1b[?1015l\x1b[?1005l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?9l";
 }
 
 std::string TeardownSequence(const TerminalModes& m) {
   std::string s = "\x18\x1b[?2026l";
-  s += "\x1b[?1006l\x1b[?1015l\x1b[?1005l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?9l";
-  s += "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h";
+  s += MouseOffSequence();
+  s += "\x1b[0m\x1b[?7h";
+  if (m.dos_cursor) s += "\x1b[0 q";
+  s += "\x1b[?25h";
   if (m.alt_screen) s += "\x1b[?1049l";
   return s;
 }

@@ -1,21 +1,27 @@
-// The mode switches sent to the terminal when the PC takes it over and when it is given back.
+// The mode switches sent to the terminal when a program takes it over and when it is given
+// back: the PC's run, and the picture viewer's.
 #pragma once
 #include <string>
 
 namespace pc {
 
 struct TerminalModes {
-  bool alt_screen = true;  // off where the terminal ignores it (Linux console, GNU screen)
-  bool mouse = true;       // mouse reporting, when the PC has a mouse driver
+  bool alt_screen = true;    // off where the terminal ignores it (Linux console, GNU screen)
+  bool mouse = true;         // mouse reporting, when the PC has a mouse driver
+  bool mouse_motion = true;  // drags and plain motion reported too, not only presses and releases
+  bool dos_cursor = true;    // the cursor shaped as the DOS underline (for when it is shown)
 };
 
-// Alternate screen, cursor hidden, autowrap off, mouse reporting (press, release, drag and
-// plain motion, SGR encoding), cursor shape the DOS underline.
+// Alternate screen, cursor hidden, autowrap off, mouse reporting (press and release, with
+// mouse_motion drag and plain motion; SGR encoding), cursor shape the DOS underline.
 std::string SetupSequence(const TerminalModes& m);
+
+// Every mouse reporting mode and encoding a terminal may have been left in, off.
+std::string MouseOffSequence();
 
 // Everything undone, safe to send at any moment: CAN first ends whatever sequence the terminal
 // is in the middle of, then synchronized output ended, every mouse mode off, colours reset,
-// autowrap on, cursor shape reset and shown, main screen.
+// autowrap on, cursor shape reset (when it was set) and shown, main screen.
 std::string TeardownSequence(const TerminalModes& m);
 
 }  // namespace pc

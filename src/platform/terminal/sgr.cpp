@@ -1,10 +1,9 @@
 #include "platform/terminal/sgr.h"
 
+#include "platform/ansi_colours.h"
+
 namespace pc {
 namespace {
-
-// DOS colour -> ANSI palette index (the orders differ: DOS 1 is blue, ANSI 1 red).
-constexpr uint8_t kAnsiIndex[16] = {0, 4, 2, 6, 1, 5, 3, 7, 0, 4, 2, 6, 1, 5, 3, 7};
 
 bool Bright(uint8_t fg) { return fg >= 8; }
 
@@ -33,7 +32,7 @@ void AppendFg(std::string& out, bool& first, uint8_t fg, ColorDepth depth) {
   switch (depth) {
     case ColorDepth::k24bit: AppendRgb(out, first, 38, fg); break;
     case ColorDepth::k256: AppendIndexed(out, first, 38, fg); break;
-    case ColorDepth::k16: AppendParam(out, first, (Bright(fg) ? 90u : 30u) + kAnsiIndex[fg]); break;
+    case ColorDepth::k16: AppendParam(out, first, (Bright(fg) ? 90u : 30u) + kAnsiOfDos[fg & 7]); break;
   }
 }
 
@@ -41,7 +40,7 @@ void AppendBg(std::string& out, bool& first, uint8_t bg, ColorDepth depth) {
   switch (depth) {
     case ColorDepth::k24bit: AppendRgb(out, first, 48, bg); break;
     case ColorDepth::k256: AppendIndexed(out, first, 48, bg); break;
-    case ColorDepth::k16: AppendParam(out, first, 40u + kAnsiIndex[bg & 7]); break;
+    case ColorDepth::k16: AppendParam(out, first, 40u + kAnsiOfDos[bg & 7]); break;
   }
 }
 

@@ -1,0 +1,64 @@
+// The take-over and give-back sequences, read back through a real terminal emulator: each
+// program's modes are set, and the give-back undoes every one of them.
+#include "platform/terminal/sequences.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "vterm_screen.h"
+
+namespace {
+
+struct ModesCase {
+  const char* name;
+  pc::TerminalModes modes;
+  pty::MouseMode mouse;  // what the terminal then reports
+};
+
+const ModesCase kCases[] = {
+    {"magazine", {}, pty::MouseMode::kMove},
+    {"magazine_without_mouse", {.mouse = false}, pty::MouseMode::kNone},
+    {"magazine_on_the_linux_console", {.alt_screen = false}, pty::MouseMode::kMove},
+    {"picture_viewer", {.mouse_motion = false, .dos_cursor = false}, pty::MouseMode::kClick},
+};
+
+TEST(SequencesTest, SetUpAndGiveBackEveryMode) {
+  for (const ModesCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    pty::VtScreen vt(80, 25);
+    const std::string setup = pc::SetupSequence(c.modes);
+    vt.feed(setup);
+    EXPECT_EQ(vt.alt_screen(), c.modes.alt_screen);
+    EXPECT_EQ(vt.mouse_mode(), c.mouse);
+    EXPECT_FALSE(vt.cursor_visible());
+    EXPECT_EQ(setup.find("\x1b[?1006h") != std::string::npos, c.modes.mouse) << "SGR encoding";
+    // The shape is set only by the program that owns it; the viewer leaves the magazine's.
+    EXPECT_EQ(setup.find("\x1b[3 q") != std::string::npos, c.modes.dos_cursor);
+
+    const std::string teardown = pc::TeardownSequence(c.modes);
+    vt.feed(teardown);
+    EXPECT_FALSE(vt.alt_screen());
+    EXPECT_EQ(vt.mouse_mode(), pty::MouseMode::kNone);
+    EXPECT_TRUE(vt.cursor_visible());
+    EXPECT_EQ(teardown.find("\x1b[0 q") != std::string::npos, c.modes.dos_cursor);
+    EXPECT_NE(teardown.find(pc::MouseOffSequence()), std::string::npos);
+    EXPECT_EQ(teardown[0], '\x18') << "a sequence cut short is cancelled first";
+    EXPECT_TRUE(vt.probe_autowrap());
+  }
+}
+
+// Whatever mouse mode a terminal was left in, the mouse-off sequence ends it (libvterm knows
+// no X10 mode to try).
+TEST(SequencesTest, MouseOffEndsEveryReportingMode) {
+  for (const char* on : {"\x1b[?1000h", "\x1b[?1002h", "\x1b[?1003h"}) {
+    SCOPED_TRACE(on + 1);
+    pty::VtScreen vt(80, 25);
+    vt.feed(on);
+    ASSERT_NE(vt.mouse_mode(), pty::MouseMode::kNone);
+    vt.feed(pc::MouseOffSequence());
+    EXPECT_EQ(vt.mouse_mode(), pty::MouseMode::kNone);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#include "reader_input.h"
+
+#include <time.h>
+
+namespace picview {
+
+uint64_t NowUs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1'000'000 + static_cast<uint64_t>(ts.tv_nsec) / 1000;
+}
+
+void ReaderInput::feed(const uint8_t* data, size_t n, uint64_t now_us) {
+  now_us_ = now_us;
+  scanner_.feed(data, n, now_us, *this);
+}
+
+void ReaderInput::expire(uint64_t now_us) {
+  now_us_ = now_us;
+  scanner_.expire(now_us, *this);
+}
+
+void ReaderInput::on_token(const pc::InputToken& t) {
+  if (got_ != Got::Nothing) return;
+  switch (t.kind) {
+    case pc::InputToken::kMouse:
+      if (t.mouse.press()) got_ = Got::Click;
+      break;
+    case pc::InputToken::kFocusOut: break;
+    default: got_ = Got::Key; break;
+  }
+}
+
+void ReaderInput::on_answer(const pc::TerminalAnswer& a) {
+  if (probe_) probe_->on_answer(a, now_us_);
+}
+
+}  // namespace picview
