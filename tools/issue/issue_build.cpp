@@ -10,6 +10,7 @@
 #include "datafile/sources.h"
 #include "issue/picture_check.h"
 #include "menu/catalogue_shape.h"
+#include "platform/ansi_colours.h"
 #include "viewers/data_file_format.h"
 
 namespace issue {
@@ -27,10 +28,10 @@ std::string Describe(const Item& it, int article) {
          " (" + it.source + ")";
 }
 
-// An SGR sequence for a DOS text colour on black.
+// An SGR sequence for a DOS text colour on black: bold for the bright half.
 std::string Sgr(int colour) {
-  static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  return "\x1b[0;" + std::string(colour & 8 ? "1;" : "") + std::to_string(30 + kAnsi[colour & 7]) + ";40m";
+  return "\x1b[0;" + std::string(colour & 8 ? "1;" : "") +
+         std::to_string(30 + pc::kAnsiOfDos[colour & 7]) + ";40m";
 }
 
 // The text the layout lays over a screen, as console sequences after the screen's own art.
