@@ -134,7 +134,11 @@ const std::vector<Case> kCases = {
     {"rxvt_shift_form_then_key", {{0, CSI "7$" "\r" CSI "2$ "}}, {K(13), K(' ')}},
     {"dollar_as_intermediate_byte", {{0, CSI "2$y" "z"}}, {K('z')}},
     {"alt_letter", {{0, ESC "x" ESC "Q"}}, {X(0x2D), X(0x10)}},
-    {"alt_other_dropped", {{0, ESC "1" ESC "\x7f" "a"}}, {K('a')}},
+    // ESC and a printable character the PC has no Alt key for: the Esc key, then the character
+    // (GNU screen sends a held-back Esc together with the next key). Alt+Backspace stays dropped.
+    {"esc_then_printable_without_alt_key", {{0, ESC "1" ESC " " ESC "\x7f" "a"}},
+     {kEscKey, K('1'), kEscKey, K(' '), K('a')}},
+    {"esc_esc_sequence_is_esc_then_key", {{0, ESC ESC "[C"}}, {kEscKey, X(0x4D)}},
     {"alt_o_and_p_alone", {{0, ESC "O"}, {200, ESC "P"}}, {X(0x18), X(0x19)}},
 
     // --- UTF-8 ---
@@ -144,7 +148,7 @@ const std::vector<Case> kCases = {
     {"utf8_control_glyphs_never_act", {{0, "\xe2\x86\x90\xe2\x99\xaa\xe2\x98\xba" "a"}}, {K('a')}},
     {"utf8_invalid_dropped", {{0, "\xff\x80\xc0\xaf\xed\xa0\x80\xf8" "b"}}, {K('b')}},
     {"utf8_truncated_then_ascii", {{0, "\xc3" "x\xe2\x82" "y"}}, {K('x'), K('y')}},
-    {"alt_with_utf8_dropped", {{0, ESC "\xc3\xb8" "a"}}, {K('a')}},
+    {"esc_then_utf8_character", {{0, ESC "\xc3\xb8" "a"}}, {kEscKey, K(0xED), K('a')}},
 
     // --- Telling Esc from a sequence ---
     {"lone_esc_after_timeout", {{0, ESC}}, {kEscKey}},

@@ -8,6 +8,7 @@ namespace {
 
 constexpr char32_t kCtrlC = 0x03;
 constexpr char32_t kCtrlZ = 0x1A;
+constexpr char32_t kEsc = 0x1B;
 constexpr int kWheelPresses = 3;  // Up or Down presses a wheel notch makes
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
@@ -52,6 +53,20 @@ void InputDecoder::on_token(const InputToken& t) {
     default: break;
   }
   e.key = TerminalKey(t);
+  if (e.key.ascii == 0 && e.key.scan == 0 && t.kind == InputToken::kChar && t.alt &&
+      t.ch >= 0x20 && t.ch != 0x7F) {
+    // ESC and a character that has no Alt key on the PC: an Esc typed just before it, held
+    // back and sent together by a multiplexer (GNU screen holds a lone ESC while the mouse is
+    // on). Alt with a letter stays Alt: that is a key of its own.
+    InputToken plain = t;
+    plain.alt = false;
+    InputEvent esc;
+    plain.ch = kEsc;
+    esc.key = TerminalKey(plain);
+    sink_->on_input(esc);
+    plain.ch = t.ch;
+    e.key = TerminalKey(plain);
+  }
   if (e.key.ascii != 0 || e.key.scan != 0) sink_->on_input(e);
 }
 
