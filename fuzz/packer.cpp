@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console/dos_stdio.h"
+#include "datafile/art_canvas.h"
 #include "datafile/examine.h"
 #include "datafile/pack.h"
 #include "datafile/slots.h"
@@ -175,12 +176,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Fields fields = text_rec.refusal ? Fields{} : Split(text_rec.bytes);
 
   // The art record: the art data is a prefix of the file without end-of-file marks, and is
-  // refused exactly when it holds a record end.
+  // refused exactly when it holds a record end or is UTF-8 text of code page 437 characters.
   const std::span<const uint8_t> art = datafile::ArtData(ans);
   if (art.size() > ans.size() || (!art.empty() && art.data() != ans.data()) ||
       std::memchr(art.data(), 0x1A, art.size()))
     std::abort();
-  const bool art_marked = std::memchr(art.data(), datafile::kEndMark, art.size()) ||
+  const bool art_marked = !datafile::Utf8ArtProblems(art, "ans").empty() ||
+                          std::memchr(art.data(), datafile::kEndMark, art.size()) ||
                           std::memchr(art.data(), datafile::kEofMark, art.size());
   const datafile::Record art_rec = datafile::ArtRecord(ans, "ans");
   if (art_rec.refusal.has_value() != art_marked) std::abort();

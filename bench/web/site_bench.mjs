@@ -5,12 +5,24 @@
 //   node bench/web/site_bench.mjs SITE_DIR [IDLE_SECONDS]
 import { readdirSync, statSync, readFileSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
+import http from 'node:http';
 import path from 'node:path';
 import { Server, Reader, launch } from '../../tests/web/harness.mjs';
 
 const site = path.resolve(process.argv[2] || 'build-web/site');
 const idleSeconds = Number(process.argv[3] || 60);
 const kb = (n) => (n / 1024).toFixed(1).padStart(7) + ' KB';
+
+// The bytes nginx sends for a file to a browser that takes gzip (body only, as compressed).
+function wireBytes(url) {
+  return new Promise((resolve, reject) => {
+    http.get(url, { headers: { 'Accept-Encoding': 'gzip' } }, (res) => {
+      let n = 0;
+      res.on('data', (c) => { n += c.length; });
+      res.on('end', () => resolve(n));
+    }).on('error', reject);
+  });
+}
 
 const server = await Server.start(site);
 const browser = await launch();
@@ -21,11 +33,8 @@ try {
   for (const name of readdirSync(site).sort()) {
     const size = statSync(path.join(site, name)).size;
     const g = gzipSync(readFileSync(path.join(site, name)), { level: 9 }).length;
-    const res = await fetch(server.url + name, { headers: { 'Accept-Encoding': 'gzip' } });
-    const wire = res.headers.get('content-encoding') === 'gzip'
-      ? (await res.arrayBuffer(), Number(res.headers.get('content-length')) || null) : size;
+    const sent = await wireBytes(server.url + name);
     disk += size; gz += Math.min(g, size);
-    const sent = wire ?? g;  // chunked gzip has no length: the compressed size stands in
     served += sent;
     console.log(`  ${name.padEnd(22)} ${kb(size)} ${kb(Math.min(g, size))} ${kb(sent)}`);
   }

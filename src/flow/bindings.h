@@ -8,13 +8,28 @@
 
 namespace mag {
 
-// Indexed [menu - 1][item - 1]; an empty slot runs nothing. Tools read the table directly to
-// learn what each item's record holds.
-inline constexpr ActionProc kBindings[kMenus][kSlots] = {
-    {ShowArticle, ShowArticle, nullptr, nullptr},
-    {ShowArticle, ShowAPic, ShowAPic, nullptr},
-    {ShowAAscii, ShowAAscii, ShowAAscii, nullptr},
+constexpr ActionProc ViewerOf(ItemKind kind) {
+  switch (kind) {
+    case ItemKind::Article: return ShowArticle;
+    case ItemKind::Art: return ShowAAscii;
+    case ItemKind::Picture: return ShowAPic;
+    case ItemKind::None: break;
+  }
+  return nullptr;
+}
+
+struct BindingTable {
+  ActionProc slots[kMenus][kSlots];
 };
+constexpr BindingTable BindAll() {
+  BindingTable t{};
+  for (int m = 0; m < kMenus; ++m)
+    for (int i = 0; i < kSlots; ++i) t.slots[m][i] = ViewerOf(ItemKinds[m][i]);
+  return t;
+}
+
+// Indexed [menu - 1][item - 1]; an empty slot runs nothing. From the catalogue's item kinds.
+inline constexpr BindingTable kBindings = BindAll();
 
 // Empties the article store and binds every slot of Action from kBindings.
 void InitVars();

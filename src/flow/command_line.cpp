@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "flow/startup.h"
+#include "menu/catalogue.h"
+
 #ifndef DH_VERSION
 #define DH_VERSION "0"
 #endif
@@ -21,13 +24,40 @@ Request BadUsage(std::string problem) {
   return r;
 }
 
+// "MENU.ITEM" naming an item of the catalogue; false with the problem otherwise.
+bool ParseItem(const std::string& s, Request& r, std::string& problem) {
+  int menu = 0, item = 0;
+  char dot = 0, extra = 0;
+  if (std::sscanf(s.c_str(), "%d%c%d%c", &menu, &dot, &item, &extra) != 3 || dot != '.') {
+    problem = "--open takes MENU.ITEM, e.g. 2.1, not '" + s + "'";
+    return false;
+  }
+  if (menu < 1 || menu > mag::kMenus || item < 1 || item > mag::NumSelect[menu - 1]) {
+    problem = "there is no item " + s + " (" + std::to_string(mag::kMenus) + " menus of " +
+              std::to_string(mag::NumSelect[0]) + ", " + std::to_string(mag::NumSelect[1]) +
+              " and " + std::to_string(mag::NumSelect[2]) + " items)";
+    return false;
+  }
+  r.open_menu = menu;
+  r.open_item = item;
+  return true;
+}
+
 }  // namespace
 
 Request Parse(const std::vector<std::string>& args) {
   Request r;
   bool dir_given = false;
   bool options_end = false;
+  bool open_next = false;
+  std::string problem;
   for (const std::string& a : args) {
+    if (open_next) {
+      open_next = false;
+      if (r.open_menu != 0) return BadUsage("one --open only");
+      if (!ParseItem(a, r, problem)) return BadUsage(problem);
+      continue;
+    }
     if (!options_end && a.size() > 1 && a[0] == '-') {
       if (a == "--") {
         options_end = true;
@@ -35,6 +65,8 @@ Request Parse(const std::vector<std::string>& args) {
         return Request{Request::kHelp, {}, {}};
       } else if (a == "-V" || a == "--version") {
         return Request{Request::kVersion, {}, {}};
+      } else if (a == "--open") {
+        open_next = true;
       } else {
         return BadUsage("unknown option '" + a + "'");
       }
@@ -47,17 +79,21 @@ Request Parse(const std::vector<std::string>& args) {
     r.dir = a;
     dir_given = true;
   }
+  if (open_next) return BadUsage("--open needs an item, MENU.ITEM");
   return r;
 }
 
 std::string UsageText() {
-  return "Usage: duskharbor [ISSUE_DIR]\n"
+  return "Usage: duskharbor [--open MENU.ITEM] [ISSUE_DIR]\n"
          "       duskharbor --help | --version\n"
-         "Read DUSKHARBOR Magazine issue 2 in this terminal (80x25 or larger).\n"
+         "Read " + std::string(mag::kIssueName) + " Magazine issue " +
+         std::to_string(mag::kIssueNumber) + " in this terminal (80x25 or larger).\n"
          "\n"
-         "ISSUE_DIR holds the issue's files DHB1.DAT to DHB6.DAT; without it the\n"
-         "current directory is read. A name starting with '-' goes after '--'.\n"
+         "ISSUE_DIR holds the issue's files DHB1.DAT, DHB2.DAT and the pictures; without\n"
+         "it the current directory is read. A name starting with '-' goes after '--'.\n"
          "\n"
+         "  --open M.I     an editor's preview: no greeting, no intro picture; the\n"
+         "                 main menu with item I of menu M opened at once\n"
          "  -h, --help     show this help and exit\n"
          "  -V, --version  show the program's and the magazine's version and exit\n"
          "\n"
@@ -72,8 +108,8 @@ std::string UsageText() {
 }
 
 std::string VersionText() {
-  return "duskharbor " DH_VERSION "\n"
-         "DUSKHARBOR Magazine issue 2, version 2.0\n";
+  return "duskharbor " DH_VERSION "\n" + std::string(mag::kIssueName) + " Magazine issue " +
+         std::to_string(mag::kIssueNumber) + ", version 2.0\n";
 }
 
 int Prepare(int argc, char** argv) {
@@ -92,6 +128,7 @@ int Prepare(int argc, char** argv) {
     case Request::kRun:
       break;
   }
+  mag::open_at_start = mag::OpenAtStart{r.open_menu, r.open_item};
   // The magazine reads its data file, viewer and pictures from the current directory.
   if (!r.dir.empty() && chdir(r.dir.c_str()) != 0) {
     std::fprintf(stderr, "duskharbor: cannot enter the issue directory '%s': %s\n",

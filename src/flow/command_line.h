@@ -16,6 +16,8 @@ struct Request {
   enum Kind { kRun, kHelp, kVersion, kBadUsage };
   Kind kind = kRun;
   std::string dir;      // kRun: the issue directory to enter; empty: stay where we are
+  int open_menu = 0;    // kRun with --open MENU.ITEM: the item to open at once; 0: none
+  int open_item = 0;
   std::string problem;  // kBadUsage: what is wrong, without the program's name
 };
 
@@ -27,8 +29,9 @@ std::string UsageText();
 std::string VersionText();
 
 // Everything the command line asks for that comes before the terminal is touched: prints the
-// help, the version or the problem, and enters the issue directory. Returns -1 when the
-// magazine is to run, else the exit status to end with.
+// help, the version or the problem, enters the issue directory and notes an item to open at
+// once (mag::open_at_start). Returns -1 when the magazine is to run, else the exit status to
+// end with.
 int Prepare(int argc, char** argv);
 
 }  // namespace cli

@@ -17,6 +17,7 @@
 namespace mag {
 
 char ch = 0;
+OpenAtStart open_at_start;
 
 void ResetAll() {
   ResetCatalogue();
@@ -25,6 +26,7 @@ void ResetAll() {
   ClearBuffer();
   done = 0;
   ch = 0;
+  open_at_start = OpenAtStart{};
   if (dfp) dos::fclose(dfp);
   dfp = nullptr;
 }
@@ -49,10 +51,10 @@ void Greet() {
   dos::printf("\n\nChoice:");
 }
 
-void StartUp() {
+void StartUp(bool intro) {
   GoMenu1();
   pic = 1;
-  ShowVGA();
+  if (intro) ShowVGA();
   dos::_setcursortype(dos::_NOCURSOR);
   dos::clrscr();
   InitVars();
@@ -105,6 +107,16 @@ int Main() {
     ReportMissingDataFile();
     return 1;
   }
+  if (open_at_start.menu != 0) {
+    // The preview: the main menu with the item's menu open and the item run.
+    currentmenu = open_at_start.menu;
+    currentselect = open_at_start.item;
+    StartUp(false);
+    if (ActionProc action = Action[currentmenu - 1][currentselect - 1]) action();
+    MenuLoop();
+    ShutDown();
+    return 0;
+  }
   dos::clrscr();
   Greet();
   do {
@@ -114,7 +126,7 @@ int Main() {
     dos::_setcursortype(dos::_NORMALCURSOR);
     return 0;
   }
-  StartUp();
+  StartUp(true);
   MenuLoop();
   ShutDown();
   return 0;

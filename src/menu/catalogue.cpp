@@ -5,25 +5,10 @@
 
 namespace mag {
 
-constexpr const char* TBStrings[kMenus] = {"Information", "Features", "Art Ads"};
-constexpr int TBLOCX[kMenus] = {5, 37, 65};
-constexpr int NumSelect[kMenus] = {2, 3, 3};
-constexpr const char* SELStrings[kMenus][kSlots] = {
-    {"About the Magazine", "Beatings and Masturbations", "", ""},
-    {"This Month's Specials", "BiG DUSK!", "A Feature VGA", ""},
-    {"The Wreck [Halcyon/Lowtide]", "The Lighthouse [Nox/Gloom]",
-     "Black Pier Exchange [Sable/Low Tide Crew]", ""},
-};
-const int32_t TextOff[kArticles] = {0, 901, 42718, 0, 0, 1609, 21753, 34744, 0, 0, 0, 0};
-
 namespace {
 
-// The settings GoMenu1 makes; the layout is checked against the screen when the program is
-// built.
-constexpr int kCenterX = 40, kCenterY = 19, kToolbarRow = 25;
-static_assert(MenuLayoutFits(kCenterX, kCenterY, kToolbarRow, TBLOCX, TBStrings, NumSelect,
-                             SELStrings),
-              "the main menu's boxes or titles leave the screen");
+// The settings GoMenu1 makes; its layout is menu_geometry.h's, checked in catalogue.h.
+constexpr int kCenterX = kMenuCenterX, kCenterY = kMenuCenterY;
 constexpr int kTitleFore = dos::CYAN, kTitleBack = dos::BLACK;
 constexpr int kOpenTitleFore = dos::LIGHTCYAN, kOpenTitleBack = dos::BLACK;
 constexpr int kItemFore = dos::BLACK;

@@ -1,23 +1,40 @@
-// The issue's table of contents: menus, items, the slot of the viewer each item runs, record
-// offsets in the data file, the main menu's layout and colour settings, and navigation state.
+// The issue's table of contents: menus, items, what each item shows, record offsets in the
+// data file, the main menu's layout and colour settings, and navigation state.
+//
+// The tables are generated at build time from the issue's layout file (issue.toml) into
+// menu/issue_catalogue.h: TBStrings, TBLOCX, NumSelect, SELStrings, ItemKinds, TextOff,
+// RecordBytes, Pictures and PictureOf, all constant, indexed from 0 by menu - 1 and
+// item - 1 (TextOff and RecordBytes by article number - 1, Pictures by pic - 1).
 #pragma once
 #include <cstdint>
 
-namespace mag {
+#include "menu/catalogue_shape.h"
+#include "menu/issue_catalogue.h"
+#include "menu/menu_geometry.h"
 
-inline constexpr int kMenus = 3;
-inline constexpr int kSlots = 4;  // items a menu can hold
-inline constexpr int kArticles = kMenus * kSlots;
+namespace mag {
 
 using ActionProc = void (*)();
 
-// The tables, indexed from 0 by menu - 1 and item - 1.
-extern const char* const TBStrings[kMenus];           // menu titles on the toolbar
-extern const int TBLOCX[kMenus];                      // column of each title
-extern const int NumSelect[kMenus];                   // items in each menu
-extern const char* const SELStrings[kMenus][kSlots];  // item labels; "" past NumSelect
-extern ActionProc Action[kMenus][kSlots];             // what each item runs; bound at start-up
-extern const int32_t TextOff[kArticles];  // by article number - 1: the byte before its record
+extern ActionProc Action[kMenus][kSlots];  // what each item runs; bound at start-up
+
+// The generated layout keeps the main menu on the screen, and no record reaches into the one
+// after it in the file (its end marker may sit on the next record's offset byte, which is
+// never read).
+static_assert(MenuLayoutFits(kMenuCenterX, kMenuCenterY, kToolbarRow, TBLOCX, TBStrings,
+                             NumSelect, SELStrings),
+              "the main menu's boxes or titles leave the screen");
+constexpr bool RecordsKeepApart() {
+  for (int a = 0; a < kArticles; ++a) {
+    if (RecordBytes[a] == 0) continue;
+    for (int b = 0; b < kArticles; ++b)
+      if (b != a && RecordBytes[b] != 0 && TextOff[b] >= TextOff[a] &&
+          int64_t{TextOff[a]} + RecordBytes[a] > TextOff[b])
+        return false;
+  }
+  return true;
+}
+static_assert(RecordsKeepApart(), "two records of the data file overlap");
 
 // Navigation, 1-based.
 extern int currentmenu;    // the open menu

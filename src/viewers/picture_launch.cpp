@@ -13,20 +13,9 @@ namespace {
 
 const char* const kViewer = "DHB2.DAT";
 
-struct Picture {
-  const char* mode;  // graphics mode the picture was drawn for: width x height x colours
-  const char* file;
-};
-// Indexed by pic - 1.
-constexpr Picture kPictures[] = {
-    {"320x200x256", "DHB3.DAT"},  // intro
-    {"320x200x256", "DHB4.DAT"},  // exit
-    {"640x480x256", "DHB5.DAT"},  // feature: item 2 of menu 2
-    {"640x480x256", "DHB6.DAT"},  // feature: item 3 of menu 2
-};
-constexpr int kPictureCount = sizeof kPictures / sizeof kPictures[0];
-
-constexpr int kFeatureMenu = 2;
+// Pictures, PictureOf and the picture files are the catalogue's: the intro and exit pictures
+// and one per picture item, each with the mode it was made for.
+constexpr int kPictureCount = sizeof Pictures / sizeof Pictures[0];
 
 void ReportLaunchFailure() {
   dos::gotoxy(1, 1);
@@ -41,8 +30,9 @@ void ReportLaunchFailure() {
 }  // namespace
 
 void ShowAPic() {
-  if (currentmenu == kFeatureMenu && currentselect == 2) pic = 3;
-  if (currentmenu == kFeatureMenu && currentselect == 3) pic = 4;
+  // The item's own picture; an item without one leaves pic as it is.
+  if (currentmenu >= 1 && currentmenu <= kMenus && currentselect >= 1 && currentselect <= kSlots)
+    if (const int own = PictureOf[currentmenu - 1][currentselect - 1]; own != 0) pic = own;
   ShowVGA();
   NormalText();
   DrawMainMenu();
@@ -54,7 +44,7 @@ void ShowVGA() {
   GetMouseStatus(&mx, &my, &button);
 
   if (pic >= 1 && pic <= kPictureCount) {
-    const Picture& p = kPictures[pic - 1];
+    const PictureLaunch& p = Pictures[pic - 1];
     const int result = dos::spawnl(dos::P_WAIT, kViewer, kViewer, "-SUPPRESS", "-Q", "-M",
                                    p.mode, p.file, nullptr);
     if (result == -1) ReportLaunchFailure();

@@ -156,8 +156,10 @@ TEST_F(ProgramsWithoutTerminal, IssueToolsFollowTheSameConventions) {
       {{"-o", "A.DAT", "-o", "B.DAT"}, 2, "", "dh_packer: one output file only" + psee},
       {{"-o", "OUT.DAT", "a1.txt"}, 2, "", "dh_packer: not a record source: 'a1.txt' (N=SOURCE)" + psee},
       {{"-o", "OUT.DAT", "1=a1.txt", "1=a1.txt"}, 2, "", "dh_packer: two sources for article 1" + psee},
-      // A source that cannot be packed is a failure of the run, not of the command line.
-      {{"-o", "OUT.DAT", "1=missing.txt"}, 1, "", "dh_packer: ..."},
+      // A source that cannot be packed is a failure of the run, not of the command line. (The
+      // other records have sources: every problem of a run is told, each on a line.)
+      {{"-o", "OUT.DAT", "1=missing.txt", "2=a1.txt", "3=a1.txt", "6=a1.txt", "7=a1.txt", "8=a1.txt"},
+       1, "", "dh_packer: ..."},
   };
   for (const Case& c : packer_cases) ExpectCase(packer, c);
   EXPECT_NE(access("OUT.DAT", F_OK), 0) << "nothing is written after a refusal";

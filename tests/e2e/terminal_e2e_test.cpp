@@ -58,8 +58,9 @@ TEST_F(TerminalE2E, NLeavesTheGreetingInTheShell) {
   EXPECT_FALSE(s.alt_screen());
   EXPECT_EQ(s.row_text(0), "■ DUSKHARBOR Magazine");
   EXPECT_EQ(s.row_text(8), "Choice:");
-  EXPECT_EQ(pty::DosFg(s.cell(2, 0)), kGrey);
-  EXPECT_EQ(pty::DosBg(s.cell(2, 0)), kBlack);
+  // Light grey on black was DOS's default: it stays in the reader's own colours.
+  EXPECT_EQ(s.cell(2, 0).fg, pty::Cell::kDefault);
+  EXPECT_EQ(s.cell(2, 0).bg, pty::Cell::kDefault);
   EXPECT_EQ(s.cursor_row(), 9) << "the shell prompt goes below the last line";
   EXPECT_EQ(run.restore_problems(), "");
 }

@@ -134,7 +134,11 @@ const std::vector<Case> kCases = {
     {"rxvt_shift_form_then_key", {{0, CSI "7$" "\r" CSI "2$ "}}, {K(13), K(' ')}},
     {"dollar_as_intermediate_byte", {{0, CSI "2$y" "z"}}, {K('z')}},
     {"alt_letter", {{0, ESC "x" ESC "Q"}}, {X(0x2D), X(0x10)}},
-    {"alt_other_dropped", {{0, ESC "1" ESC "\x7f" "a"}}, {K('a')}},
+    // ESC and a printable character the PC has no Alt key for: the Esc key, then the character
+    // (GNU screen sends a held-back Esc together with the next key). Alt+Backspace stays dropped.
+    {"esc_then_printable_without_alt_key", {{0, ESC "1" ESC " " ESC "\x7f" "a"}},
+     {kEscKey, K('1'), kEscKey, K(' '), K('a')}},
+    {"esc_esc_sequence_is_esc_then_key", {{0, ESC ESC "[C"}}, {kEscKey, X(0x4D)}},
     {"alt_o_and_p_alone", {{0, ESC "O"}, {200, ESC "P"}}, {X(0x18), X(0x19)}},
 
     // --- UTF-8 ---
@@ -144,7 +148,7 @@ const std::vector<Case> kCases = {
     {"utf8_control_glyphs_never_act", {{0, "\xe2\x86\x90\xe2\x99\xaa\xe2\x98\xba" "a"}}, {K('a')}},
     {"utf8_invalid_dropped", {{0, "\xff\x80\xc0\xaf\xed\xa0\x80\xf8" "b"}}, {K('b')}},
     {"utf8_truncated_then_ascii", {{0, "\xc3" "x\xe2\x82" "y"}}, {K('x'), K('y')}},
-    {"alt_with_utf8_dropped", {{0, ESC "\xc3\xb8" "a"}}, {K('a')}},
+    {"esc_then_utf8_character", {{0, ESC "\xc3\xb8" "a"}}, {kEscKey, K(0xED), K('a')}},
 
     // --- Telling Esc from a sequence ---
     {"lone_esc_after_timeout", {{0, ESC}}, {kEscKey}},
@@ -177,8 +181,12 @@ const std::vector<Case> kCases = {
      {{0, CSI "<0;10;5M" CSI "<32;12;6M" CSI "<2;12;6M" CSI "<32;13;6M" CSI "<0;13;6m" CSI "<34;14;6M" CSI "<2;14;6m"}},
      {M(9, 4, 1), M(11, 5, 1), M(11, 5, 3), M(12, 5, 3), M(12, 5, 2), M(13, 5, 2), M(13, 5, 0)}},
     {"sgr_middle_button", {{0, CSI "<1;3;3M" CSI "<1;3;3m"}}, {M(2, 2, 4), M(2, 2, 0)}},
-    {"sgr_wheel_moves_only", {{0, CSI "<0;1;1M" CSI "<64;7;7M" CSI "<65;8;8M" CSI "<66;9;9M"}},
-     {M(0, 0, 1), M(6, 6, 1), M(7, 7, 1), M(8, 8, 1)}},
+    // A notch moves the pointer, then scrolls as three Up or Down presses; sideways only moves.
+    {"sgr_wheel_moves_and_scrolls", {{0, CSI "<0;1;1M" CSI "<64;7;7M" CSI "<65;8;8M" CSI "<66;9;9M"}},
+     {M(0, 0, 1), M(6, 6, 1), X(0x48), X(0x48), X(0x48), M(7, 7, 1), X(0x50), X(0x50), X(0x50),
+      M(8, 8, 1)}},
+    {"x10_wheel_scrolls", {{0, CSI "M`+%" CSI "Ma+%"}},
+     {M(10, 4, 0), X(0x48), X(0x48), X(0x48), M(10, 4, 0), X(0x50), X(0x50), X(0x50)}},
     {"no_button_motion_clears_held", {{0, CSI "<2;1;1M" CSI "<35;20;10M"}}, {M(0, 0, 2), M(19, 9, 0)}},
     {"coordinates_clamped", {{0, CSI "<35;300;300M" CSI "<35;0;0M"}}, {M(299, 299, 0), M(0, 0, 0)}},
     {"x10_press_release", {{0, CSI "M +%" CSI "M#+%"}}, {M(10, 4, 1), M(10, 4, 0)}},

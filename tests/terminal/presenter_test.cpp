@@ -261,7 +261,7 @@ TEST_F(PresenterTest, EachDepthShowsTheVgaColours) {
   }
 }
 
-TEST_F(PresenterTest, FinalScreenKeepsRowsDownToTheCursorInExplicitColours) {
+TEST_F(PresenterTest, FinalScreenKeepsRowsDownToTheCursorInTheScreensColours) {
   put(0, 0, 'H', 0x07);
   put(1, 0, 'i', 0x8C);         // blinking: printed steady
   put(70, 2, ' ', 0x10);        // a blank on blue is kept
@@ -272,6 +272,8 @@ TEST_F(PresenterTest, FinalScreenKeepsRowsDownToTheCursorInExplicitColours) {
   pty::VtScreen shell(80, 25);
   shell.feed(out);
   EXPECT_EQ(shell.row_text(0), "Hi");
+  EXPECT_EQ(shell.cell(0, 0).fg, pty::Cell::kDefault) << "DOS's default colours: the reader's own";
+  EXPECT_EQ(shell.cell(0, 0).bg, pty::Cell::kDefault);
   EXPECT_EQ(pty::DosFg(shell.cell(1, 0)), 12);
   EXPECT_FALSE(shell.cell(1, 0).blink);
   EXPECT_EQ(pty::DosBg(shell.cell(70, 2)), 1);

@@ -1,5 +1,6 @@
 // The checker program: exit status and output for good, bad and unreadable input.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <sys/wait.h>
 
@@ -30,6 +31,7 @@ TEST(CheckerProgram, ExitStatusTellsProblemsFromUnreadableFiles) {
     std::ifstream in(DH_BUNDLED_DATAFILE, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }());
+  ASSERT_EQ(mkfifo("fifo.dat", 0644), 0);  // no writer: refused at once, not waited on
   const struct {
     std::string args;
     int status;
@@ -41,6 +43,7 @@ TEST(CheckerProgram, ExitStatusTellsProblemsFromUnreadableFiles) {
       {"binary.dat", 1},
       {"missing.dat", 2},
       {".", 2},
+      {"fifo.dat", 2},
       {"", 2},
       {"DHB1.DAT --text 6", 2},
       {"DHB1.DAT --render 1", 2},

@@ -36,7 +36,8 @@ TEST_P(ArticleRefusal, NamesFileLineAndLimit) {
   EXPECT_EQ(rec.refusal->file, "src.txt");
   EXPECT_EQ(rec.refusal->line, c.line);
   EXPECT_NE(rec.refusal->message.find(c.says), std::string::npos) << rec.refusal->message;
-  EXPECT_EQ(rec.refusal->Format().rfind("src.txt:" + std::to_string(c.line) + ": ", 0), 0u);
+  // file:line, then the column where there is one.
+  EXPECT_EQ(rec.refusal->Format().rfind("src.txt:" + std::to_string(c.line) + ":", 0), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -163,6 +164,30 @@ TEST(Assemble, RefusesMissingAndUnknownRecords) {
   EXPECT_TRUE(datafile::Assemble(extra, {}).refusal.has_value());
 }
 
+// One run tells every problem of every source, and a record missing its source by name.
+TEST(Pack, ReportsEveryProblemOfEverySource) {
+  test::ScopedIssueDir dir;
+  dir.write("a1.txt", Article("One", "", {"it\u2019s", "a\tb"}));
+  dir.write("a2.txt", Article(std::string(40, 'T'), "A", {"hello"}));
+  dir.write("ad.ans", "\x1b[0mAD\xFA\r\n");
+  datafile::SourceMap sources;
+  for (const datafile::Slot& s : datafile::Slots())
+    sources[s.article] = s.kind == datafile::Kind::Art ? "ad.ans" : "a2.txt";
+  sources[datafile::Slots().front().article] = "a1.txt";
+  sources.erase(datafile::Slots().back().article);
+  const datafile::Image img = datafile::Pack(sources);
+  ASSERT_TRUE(img.refusal.has_value());
+  EXPECT_TRUE(img.bytes.empty());
+  std::string all;
+  for (const datafile::Problem& p : img.problems) all += p.Format() + "\n";
+  for (const std::string& want :
+       {std::string("a1.txt:2:8: the author is empty"), std::string("a1.txt:4:3: character U+2019"),
+        std::string("a1.txt:5:2: TAB"), std::string("a2.txt:1:39: the title is 40 bytes"),
+        std::string("ad.ans:1:7: byte 0xFA"),
+        "no source for " + std::string(datafile::KindName(datafile::Slots().back().kind))})
+    EXPECT_NE(all.find(want), std::string::npos) << want << " not in\n" << all;
+}
+
 #ifdef DH_PACKER_EXE
 // The packer program: a refusal is a non-zero exit with the message, and no file is left.
 TEST(PackerProgram, RefusalLeavesNoFileAndSuccessWritesOne) {
@@ -180,7 +205,7 @@ TEST(PackerProgram, RefusalLeavesNoFileAndSuccessWritesOne) {
   EXPECT_NE(bad, 0);
   std::ifstream err("err.txt");
   const std::string msg((std::istreambuf_iterator<char>(err)), {});
-  EXPECT_NE(msg.find("bad.txt:1: the title is 40 bytes"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("bad.txt:1:39: the title is 40 bytes"), std::string::npos) << msg;
   int files = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir.path()))
     files += e.path().filename().string().rfind("OUT.DAT", 0) == 0;

@@ -122,3 +122,23 @@ test('a flood of keys, a tiny window and a frozen tab leave the page answering',
     await r.shows('About the Magazine');
   });
 });
+
+test('a tap on a touch screen is a left click', async () => {
+  const server = await Server.start();
+  const r = await Reader.open(browser, server.url, { width: 800, height: 620, hasTouch: true });
+  try {
+    await r.shows('Are you ready to chill?');
+    const box = await r.box();
+    await r.page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);  // no key: nothing
+    await r.key('y');
+    await r.key('Space');
+    await r.shows('About the Magazine');
+    const col = (await r.titleCell('Art Ads')) + 2;  // 1-based, inside the title
+    await r.page.touchscreen.tap(box.x + (col - 0.5) * box.width / 80, box.y + 24.5 * box.height / 25);
+    await r.shows('The Wreck');
+    assert.deepEqual(r.errors, []);
+  } finally {
+    await r.page.close();
+    server.stop();
+  }
+});

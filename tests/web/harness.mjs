@@ -112,6 +112,24 @@ export class Reader {
     await this.page.mouse.click(b.x + (col - 0.5) * b.width / 80, b.y + (row - 0.5) * b.height / rows);
   }
   async screenshot() { return decodePng(Buffer.from(await this.page.screenshot({ type: 'png' }))); }
+  // The colours seen inside text cell (col, row), 0-based, on a screenshot, sorted.
+  static cellColours(shot, box, col, row, rows = 25) {
+    const set = new Set();
+    const x0 = box.x + col * box.width / 80, y0 = box.y + row * box.height / rows;
+    for (let y = Math.ceil(y0 + 1); y < y0 + box.height / rows - 1; ++y)
+      for (let x = Math.ceil(x0 + 1); x < x0 + box.width / 80 - 1; ++x) set.add(shot.rgb(x, y));
+    return [...set].sort((p, q) => p - q);
+  }
+  // The first column of a row that shows a glyph: where the mirror's trimmed text starts.
+  async firstDrawn(row) {
+    const shot = await this.screenshot(), box = await this.box();
+    return [...Array(80).keys()].find((col) => Reader.cellColours(shot, box, col, row).length > 1);
+  }
+  // A tap or click on the toolbar title `title` (row 25).
+  async titleCell(title) {
+    const toolbar = (await this.mirror())[24];
+    return (await this.firstDrawn(24)) + toolbar.indexOf(title) + 1;
+  }
 }
 
 // An 8-bit RGB or RGBA PNG (as chromium writes screenshots) to a pixel reader.

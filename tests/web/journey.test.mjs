@@ -77,16 +77,8 @@ test('a reader goes through the whole magazine in the page', async () => {
   // Exact VGA colours from a real screenshot: every pixel of a cell is its foreground or its
   // background. The open title is light cyan on black; the selected item white on light grey.
   const shot = await r.screenshot();
-  const cellColours = (col, row) => {
-    const set = new Set();
-    const x0 = box.x + col * box.width / 80, y0 = box.y + row * box.height / 25;
-    for (let y = Math.ceil(y0 + 1); y < y0 + box.height / 25 - 1; ++y)
-      for (let x = Math.ceil(x0 + 1); x < x0 + box.width / 80 - 1; ++x) set.add(shot.rgb(x, y));
-    return [...set].sort((p, q) => p - q);
-  };
-  // The mirror's rows are trimmed: the first cell of a row with two colours starts its text.
-  const firstDrawn = (row) => [...Array(80).keys()].find((col) => cellColours(col, row).length > 1);
-  const titleCol = firstDrawn(24);
+  const cellColours = (col, row) => Reader.cellColours(shot, box, col, row);
+  const titleCol = await r.firstDrawn(24);
   assert.deepEqual(cellColours(titleCol, 24), [kVga[0], kVga[11]], 'open title: light cyan on black');
   const itemRow = await r.rowOf('About the Magazine');
   assert.ok([...Array(80).keys()].some((col) => {
@@ -99,7 +91,7 @@ test('a reader goes through the whole magazine in the page', async () => {
   await r.until('the announcement', async () => (await r.announced()) === 'Beatings and Masturbations');
 
   // A click on the second toolbar title opens that menu; its first item is the long article.
-  await r.clickCell(titleCol + toolbar.indexOf('Features') + 3, 25);
+  await r.clickCell((await r.titleCell('Features')) + 2, 25);
   await r.shows("This Month's Specials");
   await r.key('Enter');
   await r.shows('ESC to Quit');
@@ -107,6 +99,11 @@ test('a reader goes through the whole magazine in the page', async () => {
   assert.equal(await figure(), 0);
   await r.key('PageDown');
   await r.until('the percentage to move', async () => (await figure()) > 0);
+  // The wheel scrolls too: a notch is three lines up or down.
+  const scrolled = await figure();
+  await r.page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await r.page.mouse.wheel({ deltaY: 120 });
+  await r.until('the wheel to scroll', async () => (await figure()) > scrolled);
   await r.key('End');
   await r.until('the end of the article', async () => (await figure()) === 100);
   await r.key('Escape');

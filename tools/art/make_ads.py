@@ -2,6 +2,9 @@
 """Drafts of the three bulletin-board adverts (content/art/ad6.ans, ad7.ans, ad8.ans).
 
     python3 tools/art/make_ads.py content/art [--png DIR]
+    python3 tools/art/make_ads.py --template tools/issue/template/art
+
+With --template it draws the one-screen sample advert a new issue starts from (ad.ans).
 
 The Wreck is a short scroller: the dusk sky and the dive down scroll away while it streams
 and its last 25 rows are the finished advert. The Lighthouse and Black Pier Exchange are one
@@ -506,12 +509,50 @@ def black_pier():
     return cv
 
 
+# --- The sample advert of a new issue's folder: one screen, rows 2 to 22 drawn, a board's panel under
+# a word in block letters, meant to be painted over. ---
+
+def sample_ad():
+    cv = Canvas()
+    mask = word_mask("HERE", TALL, gap=1)
+    x0 = (80 - len(mask[0])) // 2 + 1
+    blues = [(FULL, LCYAN, BLACK), (DARK, LCYAN, CYAN), (MEDIUM, LCYAN, CYAN), (FULL, CYAN, BLACK),
+             (DARK, CYAN, BLACK), (MEDIUM, BLUE, BLACK)]
+    paint_logo(cv, x0, 2, mask, shade_fill(blues),
+               lambda cr, x: [WHITE, LCYAN, LCYAN, CYAN, CYAN, BLUE][cr],
+               lambda c, r: BLACK, shadow=(1, 1, DGREY), outline=BLACK)
+    centre(cv, 9, [("\u2500\u2500\u2550\u2550\u2561 ", attr(CYAN)),
+                   (" ".join("YOUR BOARD"), attr(LGREY)), (" \u255e\u2550\u2550\u2500\u2500", attr(CYAN))])
+    c1, c2, r1, r2 = 13, 68, 11, 20
+    box(cv, c1, r1, c2, r2, attr(DGREY), "\u00da\u00bf\u00c0\u00d9\u00c4\u00b3".encode("latin-1").decode("cp437"))
+    for (c, r) in ((c1, r1), (c2, r1), (c1, r2), (c2, r2)):
+        cv.put(c, r, SQUARE, attr(LCYAN))
+    la, da = attr(CYAN), attr(DGREY)
+    rows = [("sysop", "Your Handle"), ("number", "(555) 010-0000"), ("speed", "14.4k"),
+            ("nodes", "1"), ("since", "1995"), ("affils", "DUSKHARBOR mag")]
+    for i, (label, value) in enumerate(rows):
+        leader(cv, c1 + 3, r1 + 1 + i, label, value, 50, la, da,
+               attr(WHITE) if i < 2 else attr(LGREY))
+    centre(cv, r2 - 1, [("paint over me in any ANSI editor", attr(DGREY))], c1, c2)
+    credit(cv, 22, 13, "You", "Your Group", LCYAN, CYAN)
+    return cv
+
+
 ADS = [("ad6", the_wreck, "The Wreck", "Halcyon", "Lowtide"),
        ("ad7", the_lighthouse, "The Lighthouse", "Nox", "Gloom"),
        ("ad8", black_pier, "Black Pier Exchange", "Sable", "Low Tide Crew")]
 
 
 def main():
+    if "--template" in sys.argv:
+        out = sys.argv[sys.argv.index("--template") + 1]
+        cv = sample_ad()
+        data = encode(cv)
+        check(cv, data, 20000)
+        write_ans(os.path.join(out, "ad.ans"), data, "Sample BBS ad", "DUSKHARBOR", "DUSKHARBOR",
+                  "19951031", rows=cv.rows)
+        print("ad.ans: %d bytes, %d rows" % (len(data), cv.rows))
+        return
     out = sys.argv[1] if len(sys.argv) > 1 else "content/art"
     png = sys.argv[sys.argv.index("--png") + 1] if "--png" in sys.argv else None
     for name, make, board, artist, group in ADS:

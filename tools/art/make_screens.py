@@ -2,9 +2,12 @@
 """First drafts of the three screen images (content/screens/*.ans).
 
     python3 tools/art/make_screens.py content/screens [--png DIR]
+    python3 tools/art/make_screens.py --template tools/issue/template/screens
 
 The texts and positions that the program draws over or tests with the mouse are laid down
 here cell for cell; everything else is decoration and may be reworked in an art editor.
+With --template the screens leave out what names one issue (the logo's caption, the reader's
+issue line, the closing screen's boards): a new issue's layout file writes those in.
 """
 
 import os
@@ -70,7 +73,7 @@ def waves(cv, row, c1, c2, attrs):
         cv.put(c, row, WAVE if c % 3 else "~", attrs[(c // 3) % len(attrs)])
 
 
-def menu1():
+def menu1(template=False):
     cv = Canvas()
     # Row 1: the way out.
     cv.spans(27, 1, [("Please press ", attr(LGREY)), ("ESCAPE", attr(WHITE)),
@@ -92,11 +95,12 @@ def menu1():
                ("  " + DOT + "  ", attr(DGREY)), ("logo by ", attr(DGREY)),
                (ARTIST, attr(LCYAN))]
     width = sum(len(s) for s, _ in caption)
-    cv.spans(7 + (67 - width) // 2, 12, caption)
+    if not template:
+        cv.spans(7 + (67 - width) // 2, 12, caption)
     return cv
 
 
-def reader():
+def reader(template=False):
     cv = Canvas()
     cv.spans(67, 1, [("Complete", attr(DGREY)), (":", attr(LGREY))])
     cv.put(79, 1, "%", attr(WHITE))
@@ -123,8 +127,9 @@ def reader():
                            ("Quit", LBLUE, BLUE), sp, dot, sp, ("UP", LCYAN, CYAN),
                            ("/", brk), ("DOWN", LCYAN, CYAN), sp, ("Scrolls", LCYAN, CYAN), sp,
                            dot, sp, ("]", brk)])
-    put_faded(cv, 30, 23, [dot, sp, ("DUSKHARBOR", LMAGENTA, MAGENTA), sp, ("Issue", LMAGENTA, MAGENTA),
-                           sp, ("2", attr(WHITE)), sp, dot])
+    if not template:
+        put_faded(cv, 30, 23, [dot, sp, ("DUSKHARBOR", LMAGENTA, MAGENTA), sp,
+                               ("Issue", LMAGENTA, MAGENTA), sp, ("2", attr(WHITE)), sp, dot])
     return cv
 
 
@@ -133,7 +138,7 @@ BOARDS = [("The Wreck", "World HQ", "555-013-3370"),
           ("Black Pier Exchange", "US HQ", "555-014-2210")]
 
 
-def closer():
+def closer(template=False):
     cv = Canvas()
     greens = [attr(DGREY), attr(DGREY), attr(GREEN), attr(GREEN), attr(LGREEN), attr(WHITE)]
     gradient_bar(cv, 2, 5, 76, lambda i: LOWER, greens)
@@ -150,6 +155,8 @@ def closer():
     for row, parts in ((13, credit1), (14, credit2)):
         width = sum(len(s) for s, _ in parts)
         cv.spans(5 + (72 - width) // 2, row, parts)
+    if template:
+        return cv
     grey, white = attr(LGREY), attr(WHITE)
     cv.spans(18, 18, [("For more spoogies", grey), (",", white),
                       (" contact the following boards", grey), (":", white)])
@@ -162,11 +169,16 @@ def closer():
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else "content/screens"
-    png = sys.argv[sys.argv.index("--png") + 1] if "--png" in sys.argv else None
-    for name, cv, title in (("menu1", menu1(), "DUSKHARBOR main menu"),
-                            ("reader", reader(), "DUSKHARBOR reader frame"),
-                            ("closer", closer(), "DUSKHARBOR closing screen")):
+    args = [a for a in sys.argv[1:] if a != "--template"]
+    template = "--template" in sys.argv
+    png = args[args.index("--png") + 1] if "--png" in args else None
+    if png:
+        args = args[:args.index("--png")] + args[args.index("--png") + 2:]
+    out = args[0] if args else "content/screens"
+    screens = (("menu" if template else "menu1", menu1(template), "DUSKHARBOR main menu"),
+               ("reader", reader(template), "DUSKHARBOR reader frame"),
+               ("closer", closer(template), "DUSKHARBOR closing screen"))
+    for name, cv, title in screens:
         data = encode(cv)
         cells, scrolls = render(data)
         want = [[(ch.encode("cp437")[0], a) for ch, a in row] for row in cv.cells]

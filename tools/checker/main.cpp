@@ -7,11 +7,14 @@
 //
 // Exit status: 0 no problems, 1 problems found, 2 the file cannot be read or a bad command
 // line (an unknown option, a missing or second file, N not a record of that kind).
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,15 +52,18 @@ int Version() { return datafile::cli::Version("dh_checker", 2); }
 int BadUsage(const std::string& problem) { return datafile::cli::BadUsage("dh_checker", problem); }
 
 bool ReadFile(const char* path, std::vector<uint8_t>& out) {
-  struct Closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  std::unique_ptr<std::FILE, Closer> f(std::fopen(path, "rb"));
+  // Opened without blocking, so a FIFO is refused instead of waiting for a writer.
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   struct stat sb;
-  if (!f || fstat(fileno(f.get()), &sb) != 0) {
+  if (fd < 0 || fstat(fd, &sb) != 0) {
+    if (fd >= 0) close(fd);
     std::fprintf(stderr, "dh_checker: %s: cannot open the file\n", path);
     return false;
   }
+  struct Closer {
+    int fd;
+    ~Closer() { close(fd); }
+  } closer{fd};
   if (!S_ISREG(sb.st_mode)) {
     std::fprintf(stderr, "dh_checker: %s: not a regular file\n", path);
     return false;
@@ -68,9 +74,15 @@ bool ReadFile(const char* path, std::vector<uint8_t>& out) {
     return false;
   }
   out.resize(static_cast<size_t>(sb.st_size));
-  if (!out.empty() && std::fread(out.data(), 1, out.size(), f.get()) != out.size()) {
-    std::fprintf(stderr, "dh_checker: %s: read error\n", path);
-    return false;
+  size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t n = read(fd, out.data() + done, out.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      std::fprintf(stderr, "dh_checker: %s: read error\n", path);
+      return false;
+    }
+    done += static_cast<size_t>(n);
   }
   return true;
 }

@@ -1,11 +1,13 @@
-// Lays the records out at the catalogue's offsets, filling the gaps, and writes the data file
-// so that a refusal never leaves a file behind.
+// Lays records out at their offsets, filling the gaps, and writes the data file so that a
+// refusal never leaves a file behind.
 #pragma once
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "datafile/record_slot.h"
 #include "datafile/sources.h"
 
 namespace datafile {
@@ -14,18 +16,14 @@ namespace datafile {
 inline constexpr uint8_t kFill = ' ';
 
 struct Image {
-  std::vector<uint8_t> bytes;
-  std::optional<Refusal> refusal;
+  std::vector<uint8_t> bytes;      // empty when refused
+  std::optional<Refusal> refusal;  // the first error
+  std::vector<Problem> problems;   // every error, warning and note found
 };
 
-// Source file of each record, by article number. Every record of the catalogue needs one.
-using SourceMap = std::map<int, std::string>;
-
-// Reads and converts every source, then places each record at its offset + 1.
-Image Pack(const SourceMap& sources);
-
-// Places ready records (by article number) at their offsets; names[n] blames a source.
-Image Assemble(const std::map<int, std::vector<uint8_t>>& records,
+// Places ready records (by article number) at their slots (in file order); names[n] blames
+// a source. Every missing, unknown or overrunning record is reported.
+Image Assemble(std::span<const Slot> slots, const std::map<int, std::vector<uint8_t>>& records,
                const std::map<int, std::string>& names);
 
 // Writes to a temporary file beside `path` and renames it into place.

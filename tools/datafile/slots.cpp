@@ -2,25 +2,25 @@
 
 #include <algorithm>
 
-#include "flow/bindings.h"
-#include "menu/catalogue.h"
+#include "menu/catalogue_shape.h"
+#include "menu/issue_catalogue.h"
 
 namespace datafile {
 
 namespace {
 
-// The viewer bound to each item says what its record holds.
+// The kind of each item says what its record holds; its article number counts the items of
+// all menus in order.
 std::vector<Slot> FromCatalogue() {
   std::vector<Slot> slots;
-  for (int m = 1; m <= mag::kMenus; ++m) {
-    for (int i = 1; i <= mag::NumSelect[m - 1]; ++i) {
-      const mag::ActionProc act = mag::kBindings[m - 1][i - 1];
-      Kind kind;
-      if (act == mag::ShowArticle) kind = Kind::Article;
-      else if (act == mag::ShowAAscii) kind = Kind::Art;
-      else continue;
-      const int n = mag::ArticleNumberOf(m, i);
-      slots.push_back(Slot{n, kind, mag::SELStrings[m - 1][i - 1], mag::TextOff[n - 1]});
+  int n = 0;
+  for (int m = 0; m < mag::kMenus; ++m) {
+    for (int i = 0; i < mag::NumSelect[m]; ++i) {
+      ++n;
+      const mag::ItemKind kind = mag::ItemKinds[m][i];
+      if (kind != mag::ItemKind::Article && kind != mag::ItemKind::Art) continue;
+      slots.push_back(Slot{n, kind == mag::ItemKind::Article ? Kind::Article : Kind::Art,
+                           mag::SELStrings[m][i], mag::TextOff[n - 1]});
     }
   }
   std::stable_sort(slots.begin(), slots.end(),
@@ -41,13 +41,42 @@ const Slot* FindSlot(int article) {
   return nullptr;
 }
 
-int64_t SlotLimit(const Slot& s) {
-  const auto& all = Slots();
-  for (size_t i = 0; i + 1 < all.size(); ++i)
-    if (&all[i] == &s) return all[i + 1].start();
-  return -1;
+int64_t SlotLimit(const Slot& s) { return SlotLimitIn(Slots(), s); }
+
+Image Assemble(const std::map<int, std::vector<uint8_t>>& records,
+               const std::map<int, std::string>& names) {
+  return Assemble(Slots(), records, names);
 }
 
-const char* KindName(Kind k) { return k == Kind::Article ? "article" : "art"; }
+Image Pack(const SourceMap& sources) {
+  std::map<int, std::vector<uint8_t>> records;
+  Image img;
+  auto found = [&](const Problem& p) {
+    if (p.severity == Severity::Error && !img.refusal) img.refusal = p;
+    img.problems.push_back(p);
+  };
+  for (const auto& [n, path] : sources) {
+    const Slot* slot = FindSlot(n);
+    if (!slot) {
+      found(Refusal{path, 0, 0, "article " + std::to_string(n) + " has no record in the data file"});
+      continue;
+    }
+    std::vector<uint8_t> src;
+    Record rec;
+    if (auto err = ReadSource(path, src)) {
+      found(*err);
+    } else {
+      rec = slot->kind == Kind::Article ? ArticleRecord(src, path) : ArtRecord(src, path);
+      for (const Problem& p : rec.problems) found(p);
+    }
+    // A refused record stands in as its end marker alone, so the others' room is still
+    // checked and one run tells everything.
+    records[n] = rec.refusal || rec.bytes.empty() ? std::vector<uint8_t>{kEndMark} : std::move(rec.bytes);
+  }
+  Image placed = Assemble(records, sources);
+  for (const Problem& p : placed.problems) found(p);
+  if (!img.refusal) img.bytes = std::move(placed.bytes);
+  return img;
+}
 
 }  // namespace datafile

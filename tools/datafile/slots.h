@@ -1,21 +1,16 @@
-// Where each record of the data file lies, taken from the program's own catalogue: which
-// items read a record (articles and art ads), their article numbers and their offsets.
+// Where each record of the data file lies in this build's issue, taken from the catalogue
+// generated from its layout file (menu/issue_catalogue.h): which items read a record
+// (articles and art ads), their article numbers and their offsets. The packer's and the
+// checker's view of the issue; the issue tool that generates the catalogue never uses it.
 #pragma once
-#include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
+#include "datafile/pack.h"
+#include "datafile/record_slot.h"
+
 namespace datafile {
-
-enum class Kind { Article, Art };
-
-struct Slot {
-  int article;         // 1-based article number, the catalogue's numbering
-  Kind kind;
-  const char* label;   // the item's label in its menu
-  int32_t offset;      // TextOff[article - 1]; the record is read from the byte after it
-
-  int64_t start() const { return int64_t{offset} + 1; }
-};
 
 // The records of the issue in file order (by offset). Computed once from the catalogue.
 const std::vector<Slot>& Slots();
@@ -23,11 +18,18 @@ const std::vector<Slot>& Slots();
 // The slot of an article number, or nullptr when that item reads no record (pictures).
 const Slot* FindSlot(int article);
 
-// The first byte a record must not reach: the start of the next record in file order, or -1
-// for the last record. Its own terminator may sit on the next record's offset byte, which is
-// never read.
+// SlotLimitIn over the catalogue's records.
 int64_t SlotLimit(const Slot& s);
 
-const char* KindName(Kind k);
+// Assemble over the catalogue's records.
+Image Assemble(const std::map<int, std::vector<uint8_t>>& records,
+               const std::map<int, std::string>& names);
+
+// Source file of each record, by article number. Every record of the catalogue needs one.
+using SourceMap = std::map<int, std::string>;
+
+// Reads and converts every source, then places each record at its offset + 1. Every problem
+// of every source is reported; any error leaves the image empty.
+Image Pack(const SourceMap& sources);
 
 }  // namespace datafile

@@ -1,10 +1,14 @@
 #include "datafile/sources.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <memory>
+#include <cstring>
 
+#include "datafile/art_canvas.h"
 #include "platform/cp437.h"
 
 namespace datafile {
@@ -12,7 +16,10 @@ namespace datafile {
 namespace {
 
 constexpr uint8_t kSub = 0x1A;
-constexpr size_t kMaxSourceBytes = 16u << 20;  // far above any record the catalogue has room for
+constexpr size_t kMaxSourceBytes = 16u << 20;  // far above any record an article can make
+// Past this many errors in one source only their number is told: one mistake repeated
+// (a whole file in the wrong encoding) must not hide the other sources' problems.
+constexpr size_t kErrorsPerSource = 25;
 
 std::string Hex(unsigned v, int digits) {
   char buf[16];
@@ -23,6 +30,12 @@ std::string Hex(unsigned v, int digits) {
 std::string Utf8(char32_t cp) {
   char buf[4];
   return std::string(buf, pc::EncodeUtf8(cp, buf));
+}
+
+std::string CodePoint(char32_t cp) {
+  std::string s = "U+" + Hex(static_cast<unsigned>(cp), 4);
+  if (cp >= 0x20 && cp != 0x7F) s += " '" + Utf8(cp) + "'";
+  return s;
 }
 
 // Decodes one UTF-8 sequence at p[0..n); returns its length, or 0 when it is not well formed
@@ -62,38 +75,102 @@ const char* ControlUse(uint8_t b, Field f) {
   return nullptr;
 }
 
-// Converts one line to code page 437, refusing what the data file cannot hold.
-std::optional<std::string> ToCp437(std::span<const uint8_t> in, std::vector<uint8_t>& out, Field field) {
+// The problems of one source, each placed; past the cap only counted.
+class Findings {
+ public:
+  explicit Findings(const std::string& name) : name_(name) {}
+
+  void error(int line, int column, std::string message) {
+    if (++errors_ > kErrorsPerSource) return;
+    found_.push_back(Problem{name_, line, column, std::move(message), Severity::Error});
+  }
+  void warning(int line, int column, std::string message) {
+    found_.push_back(Problem{name_, line, column, std::move(message), Severity::Warning});
+  }
+  void note(int line, int column, std::string message) {
+    found_.push_back(Problem{name_, line, column, std::move(message), Severity::Note});
+  }
+  void add(std::vector<Problem> ps) {
+    for (Problem& p : ps) {
+      if (p.severity == Severity::Error && ++errors_ > kErrorsPerSource) continue;
+      found_.push_back(std::move(p));
+    }
+  }
+  size_t errors() const { return errors_; }
+
+  // Hands the findings to the record: no bytes when any error was found.
+  Record Finish(std::vector<uint8_t> bytes) {
+    if (errors_ > kErrorsPerSource)
+      note(0, 0, std::to_string(errors_ - kErrorsPerSource) + " more errors in this file not shown");
+    Record rec;
+    for (const Problem& p : found_)
+      if (p.severity == Severity::Error && !rec.refusal) rec.refusal = p;
+    if (!rec.refusal) rec.bytes = std::move(bytes);
+    rec.problems = std::move(found_);
+    return rec;
+  }
+
+ private:
+  const std::string& name_;
+  std::vector<Problem> found_;
+  size_t errors_ = 0;
+};
+
+// What to write instead of a character the data file cannot hold.
+std::string Instead(char32_t cp, int byte) {
+  if (byte == kEndMark) return ": write U+2219 '\u2219' instead";
+  if (byte == kEofMark) return ": write a plain space instead";
+  const std::string plain = PlainReplacement(cp);
+  if (!plain.empty()) return ": write " + plain + " instead";
+  if (cp < 0x20 || cp == 0x7F) return ": remove it";
+  return ": leave it out or use a character code page 437 has";
+}
+
+// Converts one line to code page 437 into out, reporting every character the data file
+// cannot hold; `column` is the line's first character's column in the source.
+void ToCp437(std::span<const uint8_t> in, std::vector<uint8_t>& out, Field field, int line,
+             int column, Findings& found) {
   out.clear();
   size_t i = 0;
-  while (i < in.size()) {
+  for (; i < in.size(); ++column) {
     char32_t cp;
     const size_t len = DecodeUtf8(in.data() + i, in.size() - i, cp);
-    const int column = static_cast<int>(out.size()) + 1;
-    if (len == 0)
-      return "invalid UTF-8 (byte 0x" + Hex(in[i], 2) + ") at column " + std::to_string(column);
+    if (len == 0) {
+      found.error(line, column,
+                  "invalid UTF-8 (byte 0x" + Hex(in[i], 2) + "): save the file as UTF-8");
+      ++i;
+      continue;
+    }
     i += len;
-    if (cp == '\r')
-      return "line ending other than CR LF: a carriage return inside the line at column " +
-             std::to_string(column);
-    if (cp == '\t')
-      return "TAB at column " + std::to_string(column) + ": the loader skips cells for it; use spaces";
+    if (cp == '\r') {
+      found.error(line, column,
+                  "line ending other than CR LF: a carriage return inside the line; remove it");
+      continue;
+    }
+    if (cp == '\t') {
+      found.error(line, column, "TAB: the loader skips cells for it; use spaces");
+      continue;
+    }
     const int b = pc::UnicodeToCp437(cp);
-    if (b < 0 || cp < 0x20 || cp == 0x7F)
-      return "character U+" + Hex(static_cast<unsigned>(cp), 4) +
-             (cp >= 0x20 && cp != 0x7F ? " '" + Utf8(cp) + "'" : std::string()) +
-             " at column " + std::to_string(column) + " has no code page 437 form";
-    if (b == kEndMark || b == kEofMark)
-      return "character U+" + Hex(static_cast<unsigned>(cp), 4) + " at column " +
-             std::to_string(column) + " becomes byte 0x" + Hex(static_cast<unsigned>(b), 2) +
-             ", which ends a record";
-    if (const char* use = ControlUse(static_cast<uint8_t>(b), field))
-      return "character U+" + Hex(static_cast<unsigned>(cp), 4) + " '" + Utf8(cp) + "' at column " +
-             std::to_string(column) + " becomes byte 0x" + Hex(static_cast<unsigned>(b), 2) +
-             ", which " + use;
+    if (b < 0 || cp < 0x20 || cp == 0x7F) {
+      found.error(line, column,
+                  "character " + CodePoint(cp) + " has no code page 437 form" + Instead(cp, -1));
+      continue;
+    }
+    if (b == kEndMark || b == kEofMark) {
+      found.error(line, column,
+                  "character " + CodePoint(cp) + " becomes byte 0x" + Hex(static_cast<unsigned>(b), 2) +
+                      ", which ends a record" + Instead(cp, b));
+      continue;
+    }
+    if (const char* use = ControlUse(static_cast<uint8_t>(b), field)) {
+      found.error(line, column,
+                  "character " + CodePoint(cp) + " becomes byte 0x" + Hex(static_cast<unsigned>(b), 2) +
+                      ", which " + use + ": use another character");
+      continue;
+    }
     out.push_back(static_cast<uint8_t>(b));
   }
-  return std::nullopt;
 }
 
 std::vector<SourceLine> SplitLines(std::span<const uint8_t> src) {
@@ -116,63 +193,142 @@ bool StartsWith(std::span<const uint8_t> s, std::string_view prefix) {
          std::equal(prefix.begin(), prefix.end(), reinterpret_cast<const char*>(s.data()));
 }
 
+// Blanks at a line's end are not shown and only count toward the width: dropped.
+std::span<const uint8_t> DropTrailingBlanks(std::span<const uint8_t> s, bool& dropped) {
+  size_t n = s.size();
+  while (n > 0 && s[n - 1] == ' ') --n;
+  dropped = n < s.size();
+  return s.first(n);
+}
+
+// The column of the character that starts at byte `at` of a UTF-8 line.
+int CharColumn(std::span<const uint8_t> line, size_t at) {
+  int col = 1;
+  for (size_t i = 0; i < at && i < line.size(); ++i) col += (line[i] & 0xC0) != 0x80;
+  return col;
+}
+
+// The column where the converted text passes `limit` characters.
+int ColumnPast(std::span<const uint8_t> line, int limit) {
+  int chars = 0;
+  for (size_t i = 0; i < line.size(); ++i)
+    if ((line[i] & 0xC0) != 0x80 && ++chars == limit + 1) return CharColumn(line, i);
+  return CharColumn(line, line.size());
+}
+
+struct Header {
+  const char* key;
+  const char* what;
+  const char* example;
+};
+constexpr Header kHeaders[] = {{"Title: ", "title", "Title: Letters to the Editor"},
+                               {"Author: ", "author", "Author: Brine"}};
+
 }  // namespace
 
-std::string Refusal::Format() const {
-  std::string s = file;
-  if (line > 0) s += ":" + std::to_string(line);
-  return s + ": " + message;
+std::string PlainReplacement(char32_t cp) {
+  struct Plain {
+    char32_t cp;
+    const char* text;
+  };
+  static constexpr Plain kPlain[] = {
+      {0x2018, "'"},   {0x2019, "'"},    {0x201A, ","},   {0x201B, "'"},  {0x2032, "'"},
+      {0x201C, "\""},  {0x201D, "\""},   {0x201E, "\""},  {0x201F, "\""}, {0x2033, "\""},
+      {0x00AB, "<<"},  {0x00BB, ">>"},   {0x2039, "<"},   {0x203A, ">"},
+      {0x2010, "-"},   {0x2011, "-"},    {0x2012, "-"},   {0x2013, "-"},  {0x2014, "-"},
+      {0x2015, "-"},   {0x2212, "-"},    {0x2026, "..."}, {0x2022, "*"},  {0x00B7, "."},
+      {0x00A0, "a plain space"},         {0x2002, "a plain space"},     {0x2003, "a plain space"},
+      {0x2009, "a plain space"},         {0x202F, "a plain space"},     {0x200B, "nothing"},
+      {0xFEFF, "nothing"},               {0x00AD, "nothing"},
+      {0x20AC, "EUR"}, {0x00A9, "(c)"},  {0x00AE, "(R)"}, {0x2122, "TM"}, {0x00D7, "x"},
+      {0x2713, "v"},   {0x2192, "->"},   {0x2190, "<-"},  {0x00B4, "'"},  {0x02BC, "'"},
+  };
+  for (const Plain& p : kPlain)
+    if (p.cp == cp) {
+      return p.text;
+    }
+  return "";
 }
 
 Record ArticleRecord(std::span<const uint8_t> source, const std::string& name) {
-  Record rec;
-  auto refuse = [&](int line, std::string msg) {
-    rec.bytes.clear();
-    rec.refusal = Refusal{name, line, std::move(msg)};
-    return rec;
-  };
+  Findings found(name);
   if (StartsWith(source, "\xEF\xBB\xBF")) source = source.subspan(3);  // an editor's BOM
   const std::vector<SourceLine> lines = SplitLines(source);
-
-  struct Header {
-    const char* key;
-    const char* what;
+  std::vector<uint8_t> bytes, text;
+  int blank_lines = 0, first_blank = 0;
+  auto trimmed = [&](const SourceLine& l) {
+    bool dropped;
+    const auto t = DropTrailingBlanks(l.text, dropped);
+    if (dropped && blank_lines++ == 0) first_blank = l.number;
+    return t;
   };
-  constexpr Header kHeaders[] = {{"Title: ", "title"}, {"Author: ", "author"}};
-  std::vector<uint8_t> text;
-  for (int h = 0; h < 2; ++h) {
-    const int number = h + 1;
-    if (lines.size() <= static_cast<size_t>(h) || !StartsWith(lines[h].text, kHeaders[h].key))
-      return refuse(number, std::string("expected a line \"") + kHeaders[h].key + "...\"");
-    if (auto err = ToCp437(lines[h].text.subspan(std::string_view(kHeaders[h].key).size()), text, Field::Name))
-      return refuse(number, *err);
-    if (text.size() > kNameWidth)
-      return refuse(number, std::string("the ") + kHeaders[h].what + " is " +
-                                std::to_string(text.size()) + " bytes; at most " +
-                                std::to_string(kNameWidth) + " are shown");
-    rec.bytes.insert(rec.bytes.end(), text.begin(), text.end());
-    rec.bytes.push_back(kEndMark);
-  }
-  if (lines.size() < 3 || !lines[2].text.empty())
-    return refuse(3, "expected an empty line between the header and the body");
 
-  const size_t body_lines = lines.size() - 3;
+  for (int h = 0; h < 2; ++h) {
+    const Header& hd = kHeaders[h];
+    const int number = h + 1;
+    const std::string form = std::string("line ") + std::to_string(number) + " must read \"" +
+                             hd.key + "\" and the " + hd.what + ", e.g. \"" + hd.example + "\"";
+    if (lines.size() <= static_cast<size_t>(h)) {
+      found.error(number, 0, form);
+      continue;
+    }
+    const std::span<const uint8_t> line = trimmed(lines[h]);
+    const std::string_view key(hd.key);
+    if (!StartsWith(line, key)) {
+      const bool bare = StartsWith(line, key.substr(0, key.size() - 1)) && line.size() == key.size() - 1;
+      found.error(number, bare ? static_cast<int>(key.size()) : 1,
+                  bare ? std::string("the ") + hd.what + " is empty: " + form : form);
+      continue;
+    }
+    const std::span<const uint8_t> value = line.subspan(key.size());
+    if (value.empty()) {
+      found.error(number, static_cast<int>(key.size()) + 1,
+                  std::string("the ") + hd.what + " is empty: " + form);
+      continue;
+    }
+    const size_t before = found.errors();
+    ToCp437(value, text, Field::Name, number, static_cast<int>(key.size()) + 1, found);
+    if (found.errors() == before && text.size() > kNameWidth)
+      found.error(number, static_cast<int>(key.size()) + ColumnPast(value, kNameWidth),
+                  std::string("the ") + hd.what + " is " + std::to_string(text.size()) +
+                      " bytes; at most " + std::to_string(kNameWidth) + " are shown: shorten it by " +
+                      std::to_string(text.size() - kNameWidth));
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    bytes.push_back(kEndMark);
+  }
+  if (lines.size() < 3 || !trimmed(lines[2]).empty())
+    found.error(3, 0, "expected an empty line between the header and the body");
+
+  const size_t body_lines = lines.size() > 3 ? lines.size() - 3 : 0;
   for (size_t k = 0; k < body_lines; ++k) {
     const SourceLine& line = lines[3 + k];
-    if (k == kLines)
-      return refuse(line.number, "the body has " + std::to_string(body_lines) +
-                                     " lines; at most " + std::to_string(kLines) + " are read");
-    if (auto err = ToCp437(line.text, text, Field::Body)) return refuse(line.number, *err);
-    if (text.size() > kMaxLineChars)
-      return refuse(line.number, "the line is " + std::to_string(text.size()) +
-                                     " characters; at most " + std::to_string(kMaxLineChars) +
-                                     " fit before the line wraps");
-    rec.bytes.insert(rec.bytes.end(), text.begin(), text.end());
-    rec.bytes.push_back('\r');
-    rec.bytes.push_back('\n');
+    if (k == kLines) {
+      found.error(line.number, 0,
+                  "the body has " + std::to_string(body_lines) + " lines; at most " +
+                      std::to_string(kLines) + " are read: the reader never shows this line or any after it");
+      break;
+    }
+    const std::span<const uint8_t> t = trimmed(line);
+    const size_t before = found.errors();
+    ToCp437(t, text, Field::Body, line.number, 1, found);
+    if (found.errors() == before && text.size() > kMaxLineChars)
+      found.error(line.number, ColumnPast(t, kMaxLineChars),
+                  "the line is " + std::to_string(text.size()) + " characters; at most " +
+                      std::to_string(kMaxLineChars) + " fit before the line wraps: break it here");
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    bytes.push_back('\r');
+    bytes.push_back('\n');
   }
-  rec.bytes.push_back(kEndMark);
-  return rec;
+  bytes.push_back(kEndMark);
+
+  if (body_lines == 0 && lines.size() >= 2)
+    found.warning(3, 0, "the article has no body: the reader shows an empty page");
+  if (blank_lines > 0)
+    found.note(first_blank, 0,
+               "blanks at the end of " + std::to_string(blank_lines) +
+                   (blank_lines == 1 ? " line were" : " lines were") +
+                   " dropped (this is the first); the reader does not show them");
+  return found.Finish(std::move(bytes));
 }
 
 std::span<const uint8_t> ArtData(std::span<const uint8_t> ans) {
@@ -189,38 +345,59 @@ std::span<const uint8_t> ArtData(std::span<const uint8_t> ans) {
   return ans;
 }
 
-Record ArtRecord(std::span<const uint8_t> ans, const std::string& name) {
-  Record rec;
+Record ArtRecord(std::span<const uint8_t> ans, const std::string& name, bool may_scroll) {
+  Findings found(name);
   const std::span<const uint8_t> art = ArtData(ans);
   int line = 1;
+  size_t line_start = 0;
   for (size_t i = 0; i < art.size(); ++i) {
-    if (art[i] == kEndMark || art[i] == kEofMark) {
-      rec.refusal = Refusal{name, line,
-                            "byte 0x" + Hex(art[i], 2) + " at offset " + std::to_string(i) +
-                                " ends an art record; draw it some other way"};
-      return rec;
+    if (art[i] == kEndMark || art[i] == kEofMark)
+      found.error(line, static_cast<int>(i - line_start) + 1,
+                  "byte 0x" + Hex(art[i], 2) + " at offset " + std::to_string(i) +
+                      " ends an art record; draw it some other way" +
+                      (art[i] == kEndMark ? " (0xF9 is a dot too)" : " (0x20 is a blank too)"));
+    if (art[i] == '\n') {
+      ++line;
+      line_start = i + 1;
     }
-    if (art[i] == '\n') ++line;
   }
-  rec.bytes.assign(art.begin(), art.end());
-  rec.bytes.push_back(kEndMark);
-  return rec;
+  // Drawn as UTF-8 it would fill the screen with wrong characters: no use proofing that.
+  std::vector<Problem> encoding = Utf8ArtProblems(art, name);
+  if (encoding.empty()) found.add(CanvasProblems(art, name, may_scroll));
+  found.add(std::move(encoding));
+  std::vector<uint8_t> bytes(art.begin(), art.end());
+  bytes.push_back(kEndMark);
+  return found.Finish(std::move(bytes));
 }
 
-std::optional<Refusal> ReadSource(const std::string& path, std::vector<uint8_t>& out) {
+std::optional<Problem> ReadSource(const std::string& path, std::vector<uint8_t>& out) {
+  // Opened without blocking: a FIFO with no writer would otherwise hang the build.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == ENOENT) return Problem{path, 0, 0, "no such file: check the name and the folder"};
+    return Problem{path, 0, 0, std::string("cannot read the file: ") + std::strerror(err)};
+  }
   struct Closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  std::unique_ptr<std::FILE, Closer> f(std::fopen(path.c_str(), "rb"));
+    int fd;
+    ~Closer() { close(fd); }
+  } closer{fd};
   struct stat sb;
-  if (!f || fstat(fileno(f.get()), &sb) != 0 || !S_ISREG(sb.st_mode))
-    return Refusal{path, 0, "cannot read the file"};
+  if (fstat(fd, &sb) != 0) return Problem{path, 0, 0, "cannot read the file"};
+  if (S_ISDIR(sb.st_mode)) return Problem{path, 0, 0, "is a folder, not a file: name a file in it"};
+  if (!S_ISREG(sb.st_mode))
+    return Problem{path, 0, 0, "is not a regular file (a FIFO, socket or device): name a file"};
   if (static_cast<uint64_t>(sb.st_size) > kMaxSourceBytes)
-    return Refusal{path, 0, "the file is " + std::to_string(sb.st_size) +
-                                " bytes; no record of the issue can be that large"};
+    return Problem{path, 0, 0, "the file is " + std::to_string(sb.st_size) +
+                                   " bytes; no record of the issue can be that large"};
   out.resize(static_cast<size_t>(sb.st_size));
-  if (!out.empty() && std::fread(out.data(), 1, out.size(), f.get()) != out.size())
-    return Refusal{path, 0, "cannot read the file"};
+  size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t n = read(fd, out.data() + done, out.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return Problem{path, 0, 0, "cannot read the file"};
+    done += static_cast<size_t>(n);
+  }
   return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 // Turning the sources into data-file records: article texts (UTF-8, converted to code
 // page 437) and ANSI art (.ans, stripped of its SAUCE metadata). Every limit a record must keep
-// to be read back whole is checked here; a broken one is a refusal naming file and line.
+// to be read back whole is checked here, and every problem of a source is reported in one go,
+// each with its line and column and what to do.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -8,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "viewers/data_file.h"
+#include "datafile/problem.h"
+#include "viewers/data_file_format.h"
 
 namespace datafile {
 
@@ -21,30 +23,35 @@ using mag::kMaxLineChars;
 using mag::kNameWidth;
 using mag::kTabWidth;
 
-struct Refusal {
-  std::string file;
-  int line = 0;  // 1-based; 0 when no one line is to blame
-  std::string message;
+// A source refused outright is one problem; the name stays for the many places that refuse.
+using Refusal = Problem;
 
-  std::string Format() const;
-};
-
-// A record's bytes, end marker included, or the reason there are none.
+// A record's bytes, end marker included, and what was found on the way.
 struct Record {
-  std::vector<uint8_t> bytes;
-  std::optional<Refusal> refusal;
+  std::vector<uint8_t> bytes;       // empty when any error was found
+  std::optional<Problem> refusal;   // the first error, when there is one
+  std::vector<Problem> problems;    // every error, warning and note, in source order
 };
 
 // Article source: "Title: ..." line, "Author: ..." line, a blank line, then the body. Lines
-// end with LF (CR LF accepted); the record's lines end with CR LF.
+// end with LF (CR LF accepted); the record's lines end with CR LF. Blanks at the end of a
+// line are dropped (with a note), as the reader would not show them.
 Record ArticleRecord(std::span<const uint8_t> source, const std::string& name);
 
 // The art data of an .ans file: everything before its SAUCE record and comment block, cut at
 // the first end-of-file mark (0x1A). Nothing else is changed.
 std::span<const uint8_t> ArtData(std::span<const uint8_t> ans);
-Record ArtRecord(std::span<const uint8_t> ans, const std::string& name);
+// Also refuses art that is UTF-8 text rather than code page 437 bytes, and, unless it may
+// scroll, art taller than the art viewer's 80x24 canvas (art_canvas.h). The packer, which
+// knows nothing of an item's intent, lets art scroll as the viewer always has.
+Record ArtRecord(std::span<const uint8_t> ans, const std::string& name, bool may_scroll = true);
 
-// Reads a whole source file; refuses what is not a readable regular file or is absurdly large.
-std::optional<Refusal> ReadSource(const std::string& path, std::vector<uint8_t>& out);
+// The usual plain stand-in, in characters code page 437 has, for a character it has not
+// (’ for ', … for ...), or "" when there is none.
+std::string PlainReplacement(char32_t cp);
+
+// Reads a whole source file; refuses what is missing, not a regular file (a folder, a FIFO,
+// a device: none is opened in a way that could block) or absurdly large.
+std::optional<Problem> ReadSource(const std::string& path, std::vector<uint8_t>& out);
 
 }  // namespace datafile

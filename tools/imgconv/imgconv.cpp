@@ -84,6 +84,21 @@ int Fail(const std::string& msg) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::printf(
+        "Usage: imgconv IN.ans OUT.cpp SYMBOL\n"
+        "       imgconv --preview IN.ans\n"
+        "Draw an 80x25 ANSI screen (code page 437) with the magazine's own console device.\n"
+        "\n"
+        "  IN.ans OUT.cpp SYMBOL  write the 8000-byte table mag::SYMBOL the program copies\n"
+        "                         into video memory, as a C++ source\n"
+        "  --preview IN.ans       print the screen for this terminal\n"
+        "  -h, --help             show this help and exit\n"
+        "\n"
+        "Art that would scroll the screen or draw below row 25 is refused. The build runs\n"
+        "this for an issue's three screens (see docs/making-an-issue.md).\n");
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   const bool preview = argc == 3 && std::strcmp(argv[1], "--preview") == 0;
   if (!preview && argc != 4)
     return Fail("usage: imgconv IN.ans OUT.cpp SYMBOL | imgconv --preview IN.ans");

@@ -4,7 +4,8 @@
 //   dh_packer -o DHB1.DAT N=SOURCE...
 //
 // N is the article number of the record (1, 2, 3 articles as UTF-8 text; 6, 7, 8 art as .ans).
-// Any broken limit is reported with file and line, and no output file is written.
+// Every broken limit of every source is reported with file, line and column, and no output
+// file is written.
 // Exit status: 0 written, 1 a source refused or the file not written, 2 a bad command line.
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +35,11 @@ int Help() {
       "\n"
       "An article is UTF-8 text: a 'Title: ...' line, an 'Author: ...' line, a blank\n"
       "line, then the body. Art is an ANSI file. A source the magazine would not read\n"
-      "back whole is refused with its file, line and limit, and nothing is written.\n"
+      "back whole is refused with its file, line, column and limit, every one in the\n"
+      "run, and nothing is written.\n"
+      "\n"
+      "The records' places are those of the issue this program was built with. To make\n"
+      "an issue of your own, see scripts/issue.sh and docs/making-an-issue.md.\n"
       "\n"
       "Exit status: 0 written, 1 a source refused or the file not written,\n"
       "2 a bad command line. See dh_packer(1).\n");
@@ -80,10 +85,9 @@ int main(int argc, char** argv) {
   if (out.empty()) return BadUsage("no output file (-o OUTPUT)");
 
   const datafile::Image img = datafile::Pack(sources);
-  if (img.refusal) {
-    std::fprintf(stderr, "dh_packer: %s\n", img.refusal->Format().c_str());
-    return 1;
-  }
+  for (const datafile::Problem& p : img.problems)
+    std::fprintf(stderr, "dh_packer: %s\n", p.Format().c_str());
+  if (img.refusal) return 1;
   if (auto err = datafile::WriteAtomically(out, img.bytes)) {
     std::fprintf(stderr, "dh_packer: %s\n", err->Format().c_str());
     return 1;

@@ -10,15 +10,18 @@ IndexedImage HarbourAtNight();  // the exit picture, 320x200
 IndexedImage BigDusk();         // "BiG DUSK!", 640x480
 IndexedImage FeatureVga();      // "A Feature VGA": a plasma, 640x480
 
+// Each picture under the file name the bundled issue gives it, and under the name a layout
+// file draws it by (drawn = "big-dusk").
 struct PictureFile {
   const char* name;
+  const char* drawn;
   IndexedImage (*draw)();
 };
 inline constexpr PictureFile kPictureFiles[] = {
-    {"DHB3.DAT", HarbourAtDusk},
-    {"DHB4.DAT", HarbourAtNight},
-    {"DHB5.DAT", BigDusk},
-    {"DHB6.DAT", FeatureVga},
+    {"DHB3.DAT", "harbour-at-dusk", HarbourAtDusk},
+    {"DHB4.DAT", "harbour-at-night", HarbourAtNight},
+    {"DHB5.DAT", "big-dusk", BigDusk},
+    {"DHB6.DAT", "feature-vga", FeatureVga},
 };
 
 }  // namespace picgen

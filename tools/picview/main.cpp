@@ -18,6 +18,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "picview: %s\n", error.c_str());
     return 2;
   }
+  if (opt.help) {
+    std::fputs(picview::HelpText(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   picview::Picture pic;
   if (!picview::LoadPicture(opt.file, &pic, &error)) {
     std::fprintf(stderr, "picview: %s: %s\n", opt.file.c_str(), error.c_str());

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <climits>
+#include <cstring>
 
 namespace picview {
 namespace {
@@ -43,7 +44,10 @@ bool ParseOptions(int argc, char** argv, Options* out, std::string* error) {
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
     if (a[0] == '-' && a[1]) {
-      if (strcasecmp(a, "-SUPPRESS") == 0) {
+      if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
+        out->help = true;
+        return true;
+      } else if (strcasecmp(a, "-SUPPRESS") == 0) {
         o.suppress = true;
       } else if (strcasecmp(a, "-Q") == 0) {
         o.quiet = true;
@@ -74,6 +78,22 @@ bool ParseOptions(int argc, char** argv, Options* out, std::string* error) {
   }
   *out = o;
   return true;
+}
+
+const char* HelpText() {
+  return "Usage: picview [-SUPPRESS] [-Q] [-M WIDTHxHEIGHTxCOLOURS] FILE\n"
+         "       picview --help\n"
+         "Show a PNG picture full-screen in this terminal and wait for a key or a click:\n"
+         "the DUSKHARBOR Magazine's picture viewer, installed in an issue as DHB2.DAT.\n"
+         "\n"
+         "  -SUPPRESS  no key hint under the picture\n"
+         "  -Q         print nothing when the picture was shown\n"
+         "  -M WxHxC   the graphics mode the picture was made for, e.g. 640x480x256;\n"
+         "             it is shown with that mode's 4:3 screen shape\n"
+         "  -h, --help show this help and exit\n"
+         "\n"
+         "Options take any letter case. Exit status: 0 shown, 1 the picture or the\n"
+         "terminal could not be used, 2 a bad command line.\n";
 }
 
 }  // namespace picview

@@ -5,12 +5,14 @@
 //              picture is shown with that mode's shape, a 4:3 screen. Without it the
 //              picture's pixels are taken as square.
 // Options may come in any order and in any letter case, as DOS programs took them.
+// picview --help (or -h) prints the command line and exits.
 #pragma once
 #include <string>
 
 namespace picview {
 
 struct Options {
+  bool help = false;
   bool suppress = false;
   bool quiet = false;
   bool have_mode = false;
@@ -21,5 +23,8 @@ struct Options {
 
 // False with a one-line reason in *error for a command line that cannot be used.
 bool ParseOptions(int argc, char** argv, Options* out, std::string* error);
+
+// What --help prints.
+const char* HelpText();
 
 }  // namespace picview

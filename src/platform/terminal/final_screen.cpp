@@ -10,6 +10,9 @@
 namespace pc {
 namespace {
 
+// The colours of a cell DOS never coloured: light grey on black.
+constexpr Pen kDosDefault{7, 0};
+
 // A cell as it stays on the screen: blinking glyphs steady.
 CellLook Steady(const VideoMemory& v, int col, int row) {
   return LookOf(v.ch(col, row), v.attr(col, row), false);
@@ -45,12 +48,22 @@ void AppendFinalScreen(const Machine& m, int term_cols, std::string& out) {
   for (int row = 0; row < rows; ++row) {
     int end = width;
     while (end > 0 && Empty(Steady(v, end - 1, row))) --end;
-    Pen pen;  // SGR 0 ended the previous line
+    Pen pen;  // SGR 0 ended the previous line: the terminal's own colours
+    bool own_colours = true;
     for (int col = 0; col < end; ++col) {
       const CellLook look = Steady(v, col, row);
-      const Pen cell{look.fg, look.bg};
-      AppendSgr(out, pen, cell, ColorDepth::k16);
-      pen = cell;
+      if (look.fg == kDosDefault.fg && look.bg == kDosDefault.bg) {
+        // What DOS showed in its default colours stays in the reader's: light grey on black
+        // would be a black bar on a light terminal.
+        if (!own_colours) out += "\x1b[0m";
+        own_colours = true;
+        pen = Pen{};
+      } else {
+        const Pen cell{look.fg, look.bg};
+        AppendSgr(out, pen, cell, ColorDepth::k16);
+        pen = cell;
+        own_colours = false;
+      }
       char utf8[4];
       out.append(utf8, Cp437ToUtf8(look.glyph, utf8));
     }

@@ -1,5 +1,6 @@
 #include "platform/terminal/input_decoder.h"
 
+#include "platform/key_map.h"
 #include "platform/terminal/terminal_keys.h"
 
 namespace pc {
@@ -7,6 +8,8 @@ namespace {
 
 constexpr char32_t kCtrlC = 0x03;
 constexpr char32_t kCtrlZ = 0x1A;
+constexpr char32_t kEsc = 0x1B;
+constexpr int kWheelPresses = 3;  // Up or Down presses a wheel notch makes
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -50,6 +53,20 @@ void InputDecoder::on_token(const InputToken& t) {
     default: break;
   }
   e.key = TerminalKey(t);
+  if (e.key.ascii == 0 && e.key.scan == 0 && t.kind == InputToken::kChar && t.alt &&
+      t.ch >= 0x20 && t.ch != 0x7F) {
+    // ESC and a character that has no Alt key on the PC: an Esc typed just before it, held
+    // back and sent together by a multiplexer (GNU screen holds a lone ESC while the mouse is
+    // on). Alt with a letter stays Alt: that is a key of its own.
+    InputToken plain = t;
+    plain.alt = false;
+    InputEvent esc;
+    plain.ch = kEsc;
+    esc.key = TerminalKey(plain);
+    sink_->on_input(esc);
+    plain.ch = t.ch;
+    e.key = TerminalKey(plain);
+  }
   if (e.key.ascii != 0 || e.key.scan != 0) sink_->on_input(e);
 }
 
@@ -59,7 +76,15 @@ void InputDecoder::mouse(const MouseReport& r) {
   // Terminal buttons 1 (left), 2 (middle), 3 (right) as DOS bits.
   static constexpr uint8_t kDosBit[3] = {1, 4, 2};
   if (r.wheel()) {
-    // Position only.
+    // The PC's mouse had no wheel; readers expect one to scroll, so a notch up or down is three
+    // Up or Down presses (after the move, so the pointer is where the reader turned it).
+    report_mouse();
+    if (!r.release && (r.code & 128) == 0 && r.button() < 2) {
+      InputEvent e;
+      e.key = BiosKey(r.button() == 0 ? NamedKey::kUp : NamedKey::kDown, Modifiers{});
+      for (int i = 0; i < kWheelPresses; ++i) sink_->on_input(e);
+    }
+    return;
   } else if (r.release) {
     if (r.button() < 3) held_ &= static_cast<uint8_t>(~kDosBit[r.button()]);
   } else if (r.button() == 3) {

@@ -297,7 +297,7 @@ bool InputScanner::escape(uint8_t b, ScanSink& sink) {
       return true;
     default: break;
   }
-  if (b >= 0x20 && b <= 0x2F) {
+  if (b > 0x20 && b <= 0x2F) {  // ESC SP is Alt+Space (or a held-back Esc and Space), never a sequence
     enter(State::kEscInter);
     return true;
   }
