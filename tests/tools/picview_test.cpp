@@ -405,7 +405,7 @@ TEST_F(PicviewPty, AnyWindowCostsAboutAnEightyByTwentyFiveOne) {
       {"symbols_1000x1000_to_1x65535", kNoGraphics, {1000, 1000, 0, 0}, {65535, 1, 0, 0}},
       {"sixel_80x25_to_1000x1000", kSixel, {25, 80, 800, 500}, {1000, 1000, 10000, 20000}},
       {"sixel_65535x65535_huge_cells", kSixel, {65535, 65535, 65535, 65535}, {25, 80, 65535, 65535}},
-      {"sixel_1x1_huge_cells", kSixel, {1, 1, 65535, 65535}, {2, 1, 65535, 65535}},
+      {"sixel_1x1_to_40x2_huge_cells", kSixel, {1, 1, 65535, 65535}, {2, 40, 65535, 65535}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -422,6 +422,9 @@ TEST_F(PicviewPty, AnyWindowCostsAboutAnEightyByTwentyFiveOne) {
       largest = std::max(largest, (next == std::string::npos ? screen_.size() : next) - at);
       at = next;
     }
+    // A window too small for a picture gets a notice (cut to its size).
+    if (c.then.ws_col >= 10 && c.then.ws_row < 4)
+      EXPECT_NE(screen_.find("The window", screen_.rfind("\x1b[2J")), std::string::npos) << screen_.substr(screen_.size() > 400 ? screen_.size() - 400 : 0);
     const long rss = PeakRssKb(pid_);
     std::printf("[ figures  ] %s: largest frame %zu bytes, peak RSS %ld KiB\n", c.name, largest,
                 rss);

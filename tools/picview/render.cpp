@@ -21,6 +21,9 @@ constexpr std::string_view kHint = "Press a key or click to return";
 // The area the PC's 80x25 screen takes in the window: the picture is shown there, centred,
 // whatever the window's size.
 constexpr int kAreaCols = 80, kAreaRows = 25;
+// Smaller windows get a notice rather than a smudge of a picture.
+constexpr int kMinCols = 16, kMinRows = 4;
+constexpr std::string_view kTooSmall = "The window is too small for the picture: press a key";
 // Pixels per cell given to a graphics protocol, at most: the canvas stays near the picture's
 // own size (1280x800 at most) even when the terminal reports huge cells.
 constexpr int kMaxCellW = 16, kMaxCellH = 32;
@@ -117,6 +120,17 @@ const char* GraphicsName(Graphics g) {
 std::string Renderer::frame(const Picture& pic, const Options& opt, const Screen& window) {
   const pc::guard::HoldSignals hold;  // see the constructor
   if (window.cols < 1 || window.rows < 1) return "\x1b[0m\x1b[2J";  // nothing can be shown
+  if (window.cols < kMinCols || window.rows < kMinRows) {
+    // A picture in a few cells shows nothing: a notice instead, a line of the window's width.
+    std::string f = "\x1b[0m\x1b[2J";
+    for (int row = 0; row < window.rows; ++row) {
+      const size_t from = static_cast<size_t>(row) * static_cast<size_t>(window.cols);
+      if (from >= kTooSmall.size()) break;
+      f += MoveTo(0, row);
+      f += kTooSmall.substr(from, static_cast<size_t>(window.cols));
+    }
+    return f;
+  }
   // The picture's screen: the PC's screen's area, centred in the window.
   Screen screen = window;
   screen.cols = std::min(window.cols, kAreaCols);

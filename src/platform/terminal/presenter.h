@@ -18,7 +18,7 @@ inline constexpr int kMinCols = 80, kMinRows = 25;
 // Without background colour erase, the margins painted black around the PC's screen reach this
 // far from it (columns each side, rows above and below); the rest of a huge window is left
 // to the terminal after its clear, so no frame grows with the window.
-inline constexpr int kMarginBandCols = 20, kMarginBandRows = 10;
+inline constexpr int kMarginBandCols = 24, kMarginBandRows = 20;
 
 class Presenter {
  public:
