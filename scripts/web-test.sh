@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The web edition's test: builds the site against a native build that has its issue built,
-# then drives it in Debian's chromium through the nginx block of the serving guide.
+# The web edition's test: builds the site against a native build that has its issue built, and
+# the site of a new issue made with the kit, then drives both in Debian's chromium through the
+# nginx block of the serving guide.
 # Usage: scripts/web-test.sh NATIVE_BUILD
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,5 +11,11 @@ scripts/web-build.sh "$native" "$native/web/wasm" "$native/web/site"
 if [[ ! -d tests/web/node_modules/puppeteer-core ]]; then
   PUPPETEER_SKIP_DOWNLOAD=1 npm ci --prefix tests/web --no-audit --no-fund >/dev/null
 fi
+# Another issue, as an editor makes it with the kit, becomes a site too.
+other=$native/web/other
+rm -rf "$other/issue"
+scripts/issue.sh new "$other/issue" >/dev/null
+scripts/web.sh --issue "$other/issue" "$other/build" >/dev/null
 export DH_SITE="$native/web/site" DH_FONT_CPP="$native/web/wasm/generated/vga_font.cpp"
+export DH_OTHER_SITE="$other/build/site" DH_OTHER_LAYOUT="$other/issue/issue.toml"
 exec node --test tests/web/

@@ -4,12 +4,13 @@
 // knows what the magazine does with a key.
 'use strict';
 (function () {
-  const kFiles = ['DHB1.DAT', 'DHB3.DAT', 'DHB4.DAT', 'DHB5.DAT', 'DHB6.DAT'];
   const kQueueLimit = 256;        // unread input beyond this is dropped, as a full keyboard buffer drops keys
   const kWheelLinesPerNotch = 3;  // a wheel notch is three Up or Down presses
   const kTextWidth = 720, kTextHeight = 400;
 
   const canvas = document.getElementById('screen');
+  // The issue's files, as the build found them in the issue folder.
+  const kFiles = (canvas.dataset.files || '').split(' ').filter(Boolean);
   const ctx = canvas.getContext('2d', { alpha: false });
   const status = document.getElementById('status');
   const mirror = document.getElementById('mirror');
