@@ -138,9 +138,12 @@ TEST(SuspendFault, WithoutJobControlTheSuspendKeyDoesNothing) {
   ASSERT_TRUE(faults::Reach(run, Place::kMenu)) << run.dump();
   run.pump(150);  // let the screen settle
   const std::string before = ScreenText(run);
+  const size_t mark = run.output().size();
   run.send("\x1a\x1c");
   run.send_key("Right");
   ASSERT_TRUE(run.wait_until([&] { return ScreenText(run) != before; })) << run.dump();
+  // The terminal was never given back meanwhile: no leaving the alternate screen.
+  EXPECT_EQ(run.output().find("\x1b[?1049l", mark), std::string::npos);
   EXPECT_TRUE(run.running());
   EXPECT_FALSE(run.stopped());
   EXPECT_TRUE(run.screen().alt_screen());
