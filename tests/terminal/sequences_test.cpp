@@ -48,6 +48,23 @@ TEST(SequencesTest, SetUpAndGiveBackEveryMode) {
   }
 }
 
+// A terminal that ignores the alternate screen (mosh) is left with a clear screen and the
+// cursor at home, ready for the final screen, instead of the last screen under it.
+TEST(SequencesTest, GivingBackClearsWhereTheAlternateScreenIsIgnored) {
+  auto without_alt = [](std::string s) {
+    for (const char* alt : {"\x1b[?1049h", "\x1b[?1049l"})
+      for (size_t at; (at = s.find(alt)) != std::string::npos;) s.erase(at, 8);
+    return s;
+  };
+  pty::VtScreen vt(80, 25);
+  vt.feed(without_alt(pc::SetupSequence({})));
+  vt.feed("\x1b[44m\x1b[25;30HPress a key to quit!");
+  vt.feed(without_alt(pc::TeardownSequence({})));
+  for (int row = 0; row < 25; ++row) EXPECT_EQ(vt.row_text(row), "") << row;
+  EXPECT_EQ(vt.cursor_row(), 0);
+  EXPECT_EQ(vt.cell(0, 24).bg, pty::Cell::kDefault) << "cleared in the terminal's own colours";
+}
+
 // Whatever mouse mode a terminal was left in, the mouse-off sequence ends it (libvterm knows
 // no X10 mode to try).
 TEST(SequencesTest, MouseOffEndsEveryReportingMode) {

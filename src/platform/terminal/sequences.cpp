@@ -25,7 +25,10 @@ std::string TeardownSequence(const TerminalModes& m) {
   s += "\x1b[0m\x1b[?7h";
   if (m.dos_cursor) s += "\x1b[0 q";
   s += "\x1b[?25h";
-  if (m.alt_screen) s += "\x1b[?1049l";
+  // Cleared (in the terminal's own colours, after SGR 0) and homed before it is left: nothing
+  // changes where the alternate screen exists, and where it is ignored (mosh) the last screen
+  // does not stay under the final screen printed after it.
+  if (m.alt_screen) s += "\x1b[H\x1b[2J\x1b[?1049l";
   return s;
 }
 
