@@ -4,11 +4,21 @@
 
 namespace pc {
 
+ScreenLook::ScreenLook(const Machine& m, bool blink_off) : m_(m), blink_off_(blink_off) {
+  if (m.mouse.pointer_shown()) {
+    pointer_col_ = m.mouse.pointer_col();
+    pointer_row_ = m.mouse.pointer_row();
+  }
+}
+
+CellLook ScreenLook::at(int col, int row) const {
+  uint8_t attr = m_.video.attr(col, row);
+  if (col == pointer_col_ && row == pointer_row_) attr = PointerAttr(attr);
+  return LookOf(m_.video.ch(col, row), attr, blink_off_);
+}
+
 CellLook LookAt(const Machine& m, int col, int row, bool blink_off) {
-  uint8_t attr = m.video.attr(col, row);
-  if (m.mouse.pointer_shown() && col == m.mouse.pointer_col() && row == m.mouse.pointer_row())
-    attr = PointerAttr(attr);
-  return LookOf(m.video.ch(col, row), attr, blink_off);
+  return ScreenLook(m, blink_off).at(col, row);
 }
 
 CursorLook CursorAt(const Machine& m, int cell_height) {

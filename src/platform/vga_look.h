@@ -55,19 +55,31 @@ constexpr CellLook LookOf(uint8_t ch, uint8_t attr, bool blink_off) {
   return look;
 }
 
-// Cell (col, row), 0-based, as the adapter shows it with the blink phase given: LookOf with
-// the pointer's inverted attribute applied.
+// The screen as the adapter shows it at one blink phase, for hosts that walk every cell of a
+// frame: where the pointer is, is looked up once.
+class ScreenLook {
+ public:
+  ScreenLook(const Machine& m, bool blink_off);
+  // Cell (col, row), 0-based: LookOf with the pointer's inverted attribute applied.
+  CellLook at(int col, int row) const;
+
+ private:
+  const Machine& m_;
+  bool blink_off_;
+  int pointer_col_ = -1, pointer_row_ = -1;  // -1: no pointer drawn
+};
+
+// One cell, as ScreenLook shows it.
 CellLook LookAt(const Machine& m, int col, int row, bool blink_off);
 
 // The hardware cursor as the adapter draws it: an underline on the cell's last two scan lines
-// but one, blinking at the cursor rate; `shown` is false when it is hidden or off-screen.
+// but one, blinking at kCursorPhaseUs (visible in even phases); `shown` is false when it is
+// hidden or off-screen.
 struct CursorLook {
   bool shown = false;
   int col = 0, row = 0;
   int first_line = 0, last_line = 0;  // scan lines within the cell, 0 at the top
 };
 CursorLook CursorAt(const Machine& m, int cell_height);
-// Whether a shown cursor is in its visible phase at time t.
-constexpr bool CursorOn(uint64_t t_us) { return !((t_us / kCursorPhaseUs) & 1); }
 
 }  // namespace pc

@@ -52,8 +52,6 @@ TEST_F(VgaLookTest, PhasesFollowTheSeventyHertzFrame) {
   EXPECT_TRUE(pc::BlinkOff(pc::kBlinkPhaseUs));
   EXPECT_EQ(pc::NextBlinkFlipUs(1), pc::kBlinkPhaseUs);
   EXPECT_EQ(pc::kBlinkPhaseUs, 2 * pc::kCursorPhaseUs);
-  EXPECT_TRUE(pc::CursorOn(0));
-  EXPECT_FALSE(pc::CursorOn(pc::kCursorPhaseUs));
 }
 
 TEST_F(VgaLookTest, TheCursorIsAnUnderlineOnTheCellsLowerLines) {

@@ -49,6 +49,7 @@ int RunBrowserViewer(int argc, const char* const argv[]) {
   std::vector<uint8_t> png;
   uint32_t w = 0, h = 0;
   if (!ReadFile(opt.file, &png, &error)) {
+    // error says why
   } else if (!ReadPngHeader(png.data(), png.size(), &w, &h)) {
     error = "not a PNG picture";
   } else if (w > kMaxSide || h > kMaxSide) {

@@ -91,7 +91,7 @@ class BrowserHost final : public Host {
       if (now >= deadline) return;
       const uint64_t flip = picture_ ? kNever : next_flip_us_;
       if (flip <= now) {
-        draw();  // a blink or cursor phase: only the pixels change
+        draw();  // a blink phase: only the pixels change (the page blinks the cursor itself)
         continue;
       }
       const uint64_t wake = std::min(deadline, flip);

@@ -38,9 +38,10 @@ PixelRect TextCanvas::draw(const Machine& m, uint64_t t_us) {
   const bool blink_off = BlinkOff(t_us);
   int left = kColumns, right = -1, top = rows, bottom = -1;
   blinking_ = false;
+  const ScreenLook screen(m, blink_off);
   for (int row = 0; row < rows; ++row) {
     for (int col = 0; col < kColumns; ++col) {
-      const CellLook look = LookAt(m, col, row, blink_off);
+      const CellLook look = screen.at(col, row);
       blinking_ |= look.blinks;
       if (valid_ && look == drawn_[row][col]) continue;
       drawn_[row][col] = look;

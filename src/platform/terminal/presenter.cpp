@@ -101,9 +101,10 @@ void Presenter::invalidate() {
 
 void Presenter::build_target(const Machine& m, int rows, bool blink_off) {
   visible_blink_ = false;
+  const ScreenLook screen(m, blink_off);
   for (int row = 0; row < rows; ++row) {
     for (int col = 0; col < kColumns; ++col) {
-      const CellLook look = LookAt(m, col, row, blink_off);
+      const CellLook look = screen.at(col, row);
       visible_blink_ |= look.blinks;
       Shown& t = target_[row][col];
       t.ch = look.glyph;
