@@ -5,7 +5,7 @@
 //   term_probe drain FILE       reads the terminal's input as a raw-mode program would for a
 //                               moment and writes every byte it got to FILE (empty: none)
 // Bytes are written escaped (\x1b, printable ASCII as is) so a report shows what arrived.
-// Each command ends by printing "probe: <command> done" on the terminal.
+// drain ends by printing "probe: drain done" on the terminal; the others print nothing.
 #include <poll.h>
 #include <termios.h>
 #include <time.h>
@@ -108,6 +108,6 @@ int main(int argc, char** argv) {
   } else {
     return 2;
   }
-  Say("probe: " + cmd + " done\r\n");
+  if (cmd == "drain") Say("probe: drain done\r\n");
   return 0;
 }

@@ -5,11 +5,16 @@
 // test passes an ssh client, so the same checks prove what a reader over SSH sees).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "x_session.h"
 
@@ -17,7 +22,15 @@ namespace {
 
 // The VGA colours the checks look for.
 constexpr uint32_t kBlack = 0x000000, kCyan = 0x00AAAA, kLightGrey = 0xAAAAAA, kLightCyan = 0x55FFFF,
-                   kWhite = 0xFFFFFF;
+                   kWhite = 0xFFFFFF, kLightBlue = 0x5555FF, kLightGreen = 0x55FF55;
+
+// A picture: far more colours than the sixteen of any text screen.
+bool ShowsPicture(const xt::Shot& s) {
+  std::set<uint32_t> seen;
+  for (uint32_t px : s.px)
+    if (seen.insert(px).second && seen.size() > 32) return true;
+  return false;
+}
 
 // The terminal cell of the PC's top-left one: the 80x25 screen centred in the window.
 struct Origin {
@@ -147,6 +160,103 @@ TEST(XtermSixel, PictureAsRealPixels) {
   })) << "no cell of the picture has more than four colours";
   ASSERT_TRUE(x.key("space"));
 }
+
+// What a reader's shell meets after the magazine, in xterm, which answers the queries itself
+// (no multiplexer between): the shell sets a steady block cursor and asks xterm for the style
+// (DECRQSS), runs the magazine, then the next program reads the terminal's input for a moment
+// and asks for the style again. Nothing may wait at that input, and the style must be the one
+// before. Once through a whole run, once ended at once by an N typed before the greeting
+// (answers to the start-up query still on their way when the magazine is done).
+class XtermLeftAsFound : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/dh-xterm-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    const std::string probe = TERM_PROBE_PATH;
+    std::ofstream f(dir_ + "/session.sh");
+    f << "#!/bin/sh\n"
+      << probe << " style 2\n"
+      << probe << " cursor " << dir_ << "/cursor\n"
+      << "touch " << dir_ << "/ready\n"
+      << "while [ ! -e " << dir_ << "/go ]; do sleep 0.05; done\n"
+      << Magazine()[0] << "\n"
+      << "echo $? > " << dir_ << "/status\n"
+      << probe << " drain " << dir_ << "/drained\n"
+      << probe << " cursor " << dir_ << "/cursor\n"
+      << "touch " << dir_ << "/done\n"
+      << "exec sleep 600\n";
+    f.close();
+    chmod((dir_ + "/session.sh").c_str(), 0755);
+  }
+  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
+
+  std::string file(const std::string& name) const {
+    std::ifstream f(dir_ + "/" + name);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+  bool exists(const std::string& name) const { return access((dir_ + "/" + name).c_str(), F_OK) == 0; }
+  // Polls for a file the session writes; false after limit_ms.
+  bool wait_file(const std::string& name, int limit_ms = 30000) const {
+    for (int waited = 0; !exists(name); waited += 50) {
+      if (waited >= limit_ms) return false;
+      usleep(50'000);
+    }
+    return true;
+  }
+  std::string shot(const char* what) const { return std::string("left_") + GetParam() + "_" + what; }
+
+  std::string dir_;
+};
+
+TEST_P(XtermLeftAsFound, NothingAtTheShellsInputAndTheCursorStyleBack) {
+  const bool whole_run = GetParam() == std::string("whole_run");
+  xt::Xterm::Options o;
+  o.dir = DH_ISSUE_DIR;
+  o.command = {"/bin/sh", dir_ + "/session.sh"};
+  xt::Xterm x(*g_display, o);
+  ASSERT_TRUE(wait_file("ready")) << "the session did not start";
+  if (!whole_run) {
+    // N waits in the terminal's input (echoed by the line discipline) before the magazine runs.
+    ASSERT_TRUE(x.key("n"));
+    ASSERT_TRUE(x.wait_for(shot("typed"), [&](const xt::Shot& s) { return x.colours(s, 0, 0) > 1; }))
+        << "the typed N did not reach the terminal";
+  }
+  std::ofstream(dir_ + "/go").close();
+
+  if (whole_run) {
+    ASSERT_TRUE(x.wait_for(shot("greeting"), [&](const xt::Shot& s) { return XtermE2E::greeting(x, s); }));
+    ASSERT_TRUE(x.key("y"));
+    ASSERT_TRUE(x.wait_for(shot("intro"), ShowsPicture));
+    ASSERT_TRUE(x.key("space"));
+    ASSERT_TRUE(x.wait_for(shot("menu1"), [&](const xt::Shot& s) { return XtermE2E::menu_open(x, s, 4, 30, 17); }));
+    // The first article: "Welcome aboard" in light blue on its first text row.
+    ASSERT_TRUE(x.key("Return"));
+    ASSERT_TRUE(x.wait_for(shot("article"), [&](const xt::Shot& s) { return x.count(s, 1, 3, kLightBlue) > 0; }));
+    ASSERT_TRUE(x.key("Escape"));
+    ASSERT_TRUE(x.wait_for(shot("back"), [&](const xt::Shot& s) { return XtermE2E::menu_open(x, s, 4, 30, 17); }));
+    ASSERT_TRUE(x.click(68, 24));
+    ASSERT_TRUE(x.wait_for(shot("menu3"), [&](const xt::Shot& s) { return XtermE2E::menu_open(x, s, 64, 26, 16); }));
+    ASSERT_TRUE(x.key("Escape"));
+    ASSERT_TRUE(x.wait_for(shot("exit_picture"), ShowsPicture));
+    ASSERT_TRUE(x.key("space"));
+    // The closing screen: its logo's light green and "Press a key to quit!" in light grey.
+    ASSERT_TRUE(x.wait_for(shot("closer"), [&](const xt::Shot& s) {
+      return x.count(s, 10, 4, kLightGreen) > 0 && x.count(s, 31, 24, kLightGrey) > 0;
+    }));
+    ASSERT_TRUE(x.key("space"));
+  }
+  ASSERT_TRUE(wait_file("done")) << "the session did not end";
+  EXPECT_EQ(file("status"), "0\n");
+  EXPECT_EQ(file("drained"), "\n") << "bytes left at the next program's input";
+  // xterm says the steady block (2) before; the same after.
+  EXPECT_EQ(file("cursor"), "\\x1bP1$r2 q\\x1b\\x5c\n\\x1bP1$r2 q\\x1b\\x5c\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, XtermLeftAsFound, ::testing::Values("whole_run", "n_typed_ahead"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
 
 }  // namespace
 
