@@ -8,6 +8,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,13 +94,14 @@ int Shift(uint32_t mask) {
   return s;
 }
 
-// An xwd dump of a 24- or 32-bit TrueColor screen.
+// An xwd dump of a 24-bit TrueColor screen: four bytes a pixel, or three where a window of
+// another visual is on the screen (VTE's 32-bit one makes xwd compose the screen).
 bool ParseXwd(const std::string& d, Shot* shot) {
   if (d.size() < 100) return false;
   const uint32_t header = Be32(d, 0), w = Be32(d, 16), h = Be32(d, 20), order = Be32(d, 28),
                  bpp = Be32(d, 44), line = Be32(d, 48), rmask = Be32(d, 56), gmask = Be32(d, 60),
                  bmask = Be32(d, 64), ncolors = Be32(d, 76);
-  if (bpp != 32 || w == 0 || h == 0 || w > 8192 || h > 8192) return false;
+  if ((bpp != 32 && bpp != 24) || w == 0 || h == 0 || w > 8192 || h > 8192 || line < w * (bpp / 8)) return false;
   const size_t start = header + size_t{ncolors} * 12;
   if (d.size() < start + size_t{line} * h) return false;
   shot->w = static_cast<int>(w);
@@ -107,9 +110,10 @@ bool ParseXwd(const std::string& d, Shot* shot) {
   const auto* p = reinterpret_cast<const unsigned char*>(d.data() + start);
   for (uint32_t y = 0; y < h; ++y)
     for (uint32_t x = 0; x < w; ++x) {
-      const unsigned char* q = p + size_t{y} * line + size_t{x} * 4;
-      const uint32_t v = order == 0 ? uint32_t{q[0]} | uint32_t{q[1]} << 8 | uint32_t{q[2]} << 16 | uint32_t{q[3]} << 24
-                                    : uint32_t{q[3]} | uint32_t{q[2]} << 8 | uint32_t{q[1]} << 16 | uint32_t{q[0]} << 24;
+      const size_t bytes = bpp / 8;
+      const unsigned char* q = p + size_t{y} * line + size_t{x} * bytes;
+      uint32_t v = 0;
+      for (size_t i = 0; i < bytes; ++i) v |= uint32_t{q[order == 0 ? i : bytes - 1 - i]} << (8 * i);
       const uint32_t r = (v & rmask) >> Shift(rmask), g = (v & gmask) >> Shift(gmask),
                      b = (v & bmask) >> Shift(bmask);
       shot->px[size_t{y} * w + x] = r << 16 | g << 8 | b;
@@ -201,17 +205,20 @@ bool Display::screenshot(Shot* shot) const {
   return ParseXwd(data, shot);
 }
 
-bool Display::xdotool(const std::vector<std::string>& args) const {
+bool Display::xdotool(const std::vector<std::string>& args, std::string* out) const {
   std::vector<std::string> argv{"xdotool"};
   argv.insert(argv.end(), args.begin(), args.end());
-  return RunEnv(argv, {"DISPLAY=" + name_}, nullptr) == 0;
+  return RunEnv(argv, {"DISPLAY=" + name_}, out) == 0;
 }
 
 Xterm::Xterm(const Display& d, const Options& o) : d_(d) {
-  std::vector<std::string> argv{"xterm", "-fn", "-misc-fixed-medium-r-normal--20-200-75-75-c-100-iso10646-1", "-b", "0", "-bw", "0", "-u8",
-                                "-geometry", std::to_string(o.cols) + "x" + std::to_string(o.rows) + "+0+0"};
-  argv.insert(argv.end(), o.xterm_args.begin(), o.xterm_args.end());
-  argv.push_back("-e");
+  std::vector<std::string> argv = o.terminal;
+  if (argv.empty()) {
+    argv = {"xterm", "-fn", "-misc-fixed-medium-r-normal--20-200-75-75-c-100-iso10646-1", "-b", "0", "-bw", "0", "-u8",
+            "-geometry", std::to_string(o.cols) + "x" + std::to_string(o.rows) + "+0+0"};
+    argv.insert(argv.end(), o.xterm_args.begin(), o.xterm_args.end());
+    argv.push_back("-e");
+  }
   argv.insert(argv.end(), o.command.begin(), o.command.end());
   std::vector<std::string> env{"DISPLAY=" + d.name(), "LANG=C.UTF-8", "LC_ALL=C.UTF-8", "COLORTERM=",
                                "DUSKHARBOR_COLORS=", "STY=", "TMUX="};
@@ -233,6 +240,36 @@ bool Xterm::running() {
   return pid_ > 0;
 }
 
+bool Xterm::measure(int cols, int rows, int limit_ms) {
+  // The lit box, the same in two screenshots in a row once the terminal has drawn it all.
+  Box last{0, 0, 0, 0};
+  const auto lit_box = [&](const Shot& s) {
+    Box b{s.w, s.h, 0, 0};
+    for (int y = 0; y < s.h; ++y)
+      for (int x = 0; x < s.w; ++x)
+        if (s.at(x, y) != 0) b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x + 1), std::max(b.y1, y + 1)};
+    const bool same = b.x1 > b.x0 && b.x0 == last.x0 && b.y0 == last.y0 && b.x1 == last.x1 && b.y1 == last.y1;
+    last = b;
+    return same;
+  };
+  if (!wait_for("measure", lit_box, limit_ms)) return false;
+  cell_w_ = double(last.x1 - last.x0) / cols;
+  cell_h_ = double(last.y1 - last.y0) / rows;
+  left_ = last.x0;
+  top_ = last.y0;
+  return true;
+}
+
+Xterm::Box Xterm::cell(int col, int row) const {
+  return {static_cast<int>(std::ceil(left_ + col * cell_w_)), static_cast<int>(std::ceil(top_ + row * cell_h_)),
+          static_cast<int>(std::floor(left_ + (col + 1) * cell_w_)), static_cast<int>(std::floor(top_ + (row + 1) * cell_h_))};
+}
+
+int Xterm::area(int col, int row) const {
+  const Box b = cell(col, row);
+  return (b.x1 - b.x0) * (b.y1 - b.y0);
+}
+
 bool Xterm::wait_for(const std::string& name, const std::function<bool(const Shot&)>& pred, int limit_ms) {
   const uint64_t until = NowMs() + static_cast<uint64_t>(limit_ms);
   bool ok = false;
@@ -251,15 +288,17 @@ bool Xterm::wait_for(const std::string& name, const std::function<bool(const Sho
 
 int Xterm::count(const Shot& s, int col, int row, uint32_t rgb) const {
   int n = 0;
-  for (int y = row * cell_h_; y < (row + 1) * cell_h_ && y < s.h; ++y)
-    for (int x = col * cell_w_; x < (col + 1) * cell_w_ && x < s.w; ++x) n += s.at(x, y) == rgb;
+  const Box b = cell(col, row);
+  for (int y = b.y0; y < b.y1 && y < s.h; ++y)
+    for (int x = b.x0; x < b.x1 && x < s.w; ++x) n += s.at(x, y) == rgb;
   return n;
 }
 
 int Xterm::colours(const Shot& s, int col, int row) const {
   std::set<uint32_t> seen;
-  for (int y = row * cell_h_; y < (row + 1) * cell_h_ && y < s.h; ++y)
-    for (int x = col * cell_w_; x < (col + 1) * cell_w_ && x < s.w; ++x) seen.insert(s.at(x, y));
+  const Box b = cell(col, row);
+  for (int y = b.y0; y < b.y1 && y < s.h; ++y)
+    for (int x = b.x0; x < b.x1 && x < s.w; ++x) seen.insert(s.at(x, y));
   return static_cast<int>(seen.size());
 }
 

@@ -8,8 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -93,16 +95,15 @@ class XtermE2E : public ::testing::TestWithParam<Terminal> {
       if (x.count(s, o.x + col, o.y + 24, want) == 0) return false;
     }
     const int c = o.x + item_col, r = o.y + item_row;
-    return x.count(s, c - 1, r, kLightGrey) == x.cell_w() * x.cell_h() &&
+    return x.count(s, c - 1, r, kLightGrey) == x.area(c - 1, r) &&
            x.count(s, c, r, kWhite) > 0 && x.count(s, c, r, kLightGrey) > 0;
   }
 
   // Every pixel of the window outside the PC's screen black: the border of a DOS screen.
   static bool border_black(xt::Xterm& x, const xt::Shot& s, int cols, int rows, Origin o) {
-    const int full = x.cell_w() * x.cell_h();
     for (int r = 0; r < rows; ++r)
       for (int c = 0; c < cols; ++c)
-        if ((r < o.y || r >= o.y + 25 || c < o.x || c >= o.x + 80) && x.count(s, c, r, kBlack) != full)
+        if ((r < o.y || r >= o.y + 25 || c < o.x || c >= o.x + 80) && x.count(s, c, r, kBlack) != x.area(c, r))
           return false;
     return true;
   }
@@ -161,13 +162,22 @@ TEST(XtermSixel, PictureAsRealPixels) {
   ASSERT_TRUE(x.key("space"));
 }
 
-// What a reader's shell meets after the magazine, in xterm, which answers the queries itself
-// (no multiplexer between): the shell sets a steady block cursor and asks xterm for the style
+// What a reader's shell meets after the magazine, where the terminal answers the queries
+// itself (no multiplexer between): the shell sets a steady block cursor and asks for the style
 // (DECRQSS), runs the magazine, then the next program reads the terminal's input for a moment
 // and asks for the style again. Nothing may wait at that input, and the style must be the one
-// before. Once through a whole run, once ended at once by an N typed before the greeting
-// (answers to the start-up query still on their way when the magazine is done).
-class XtermLeftAsFound : public ::testing::TestWithParam<const char*> {
+// before. In xterm once through a whole run and once ended at once by an N typed before the
+// greeting (answers to the start-up query still on their way when the magazine is done); in a
+// VTE terminal (xfce4-terminal) through a whole run that also measures what VTE does apart:
+// the window, opened at 80x24, grows to 80x25 and is given back, and the pictures keep 4:3
+// though VTE puts no pixel size in the window size.
+struct Session {
+  const char* name;
+  bool vte;          // xfce4-terminal, else xterm
+  bool typed_ahead;  // N typed before the start, else a whole run
+};
+
+class LeftAsFound : public ::testing::TestWithParam<Session> {
  protected:
   void SetUp() override {
     char tmpl[] = "/tmp/dh-xterm-XXXXXX";
@@ -176,10 +186,14 @@ class XtermLeftAsFound : public ::testing::TestWithParam<const char*> {
     const std::string probe = TERM_PROBE_PATH;
     std::ofstream f(dir_ + "/session.sh");
     f << "#!/bin/sh\n"
+      << "tty > " << dir_ << "/tty\n"
       << probe << " style 2\n"
       << probe << " cursor " << dir_ << "/cursor\n"
+      // Every cell lit (spaces in reverse video) for measure(), where the cells are unknown.
+      << (GetParam().vte ? "printf '\\033[7m'; for r in $(seq 24); do printf '%80s' ''; done; printf '\\033[0m'\n" : "")
       << "touch " << dir_ << "/ready\n"
       << "while [ ! -e " << dir_ << "/go ]; do sleep 0.05; done\n"
+      << "printf '\\033[H\\033[2J'\n"
       << Magazine()[0] << "\n"
       << "echo $? > " << dir_ << "/status\n"
       << probe << " drain " << dir_ << "/drained\n"
@@ -198,27 +212,65 @@ class XtermLeftAsFound : public ::testing::TestWithParam<const char*> {
     return s.str();
   }
   bool exists(const std::string& name) const { return access((dir_ + "/" + name).c_str(), F_OK) == 0; }
-  // Polls for a file the session writes; false after limit_ms.
-  bool wait_file(const std::string& name, int limit_ms = 30000) const {
-    for (int waited = 0; !exists(name); waited += 50) {
+  // Polls until pred holds; false after limit_ms.
+  static bool poll(const std::function<bool()>& pred, int limit_ms = 30000) {
+    for (int waited = 0; !pred(); waited += 50) {
       if (waited >= limit_ms) return false;
       usleep(50'000);
     }
     return true;
   }
-  std::string shot(const char* what) const { return std::string("left_") + GetParam() + "_" + what; }
+  bool wait_file(const std::string& name) const {
+    return poll([&] { return exists(name); });
+  }
+  // The session terminal's size as the kernel has it, "ROWS COLS".
+  std::string tty_size() const {
+    std::string tty = file("tty"), out;
+    while (!tty.empty() && tty.back() == '\n') tty.pop_back();
+    xt::Run({"stty", "-F", tty, "size"}, &out);
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  }
+  std::string shot(const char* what) const { return std::string("left_") + GetParam().name + "_" + what; }
 
   std::string dir_;
 };
 
-TEST_P(XtermLeftAsFound, NothingAtTheShellsInputAndTheCursorStyleBack) {
-  const bool whole_run = GetParam() == std::string("whole_run");
+// Width over height of the box holding every pixel that is not black.
+double LitBoxAspect(const xt::Shot& s) {
+  int x0 = s.w, y0 = s.h, x1 = -1, y1 = -1;
+  for (int y = 0; y < s.h; ++y)
+    for (int x = 0; x < s.w; ++x)
+      if (s.at(x, y) != kBlack) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+  return x1 < 0 ? 0 : double(x1 - x0 + 1) / (y1 - y0 + 1);
+}
+
+TEST_P(LeftAsFound, NothingAtTheShellsInputAndTheCursorStyleBack) {
+  const Session& run = GetParam();
   xt::Xterm::Options o;
   o.dir = DH_ISSUE_DIR;
   o.command = {"/bin/sh", dir_ + "/session.sh"};
+  if (run.vte) {
+    // Opened at 80x24 as VTE terminals open, on black, without bars; no user settings.
+    o.terminal = {"xfce4-terminal", "--disable-server", "--geometry=80x24+0+0", "--hide-menubar",
+                  "--hide-toolbar", "--hide-scrollbar", "--hide-borders", "--color-bg=#000000", "-x"};
+    o.env = {"XDG_CONFIG_HOME=" + dir_, "XDG_CACHE_HOME=" + dir_, "NO_AT_BRIDGE=1"};
+    // Glyphs without antialiasing, so their pixels are the exact colours the checks look for.
+    mkdir((dir_ + "/fontconfig").c_str(), 0700);
+    std::ofstream(dir_ + "/fontconfig/fonts.conf")
+        << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+           "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
+           "  <match target=\"font\"><edit name=\"antialias\" mode=\"assign\"><bool>false</bool></edit>\n"
+           "    <edit name=\"rgba\" mode=\"assign\"><const>none</const></edit></match>\n"
+           "</fontconfig>\n";
+  }
   xt::Xterm x(*g_display, o);
   ASSERT_TRUE(wait_file("ready")) << "the session did not start";
-  if (!whole_run) {
+  if (run.vte) {
+    ASSERT_TRUE(x.measure(80, 24)) << "no window of xfce4-terminal";
+    ASSERT_EQ(tty_size(), "24 80");
+  }
+  if (run.typed_ahead) {
     // N waits in the terminal's input (echoed by the line discipline) before the magazine runs.
     ASSERT_TRUE(x.key("n"));
     ASSERT_TRUE(x.wait_for(shot("typed"), [&](const xt::Shot& s) { return x.colours(s, 0, 0) > 1; }))
@@ -226,10 +278,14 @@ TEST_P(XtermLeftAsFound, NothingAtTheShellsInputAndTheCursorStyleBack) {
   }
   std::ofstream(dir_ + "/go").close();
 
-  if (whole_run) {
-    ASSERT_TRUE(x.wait_for(shot("greeting"), [&](const xt::Shot& s) { return XtermE2E::greeting(x, s); }));
+  if (!run.typed_ahead) {
+    ASSERT_TRUE(x.wait_for(shot("greeting"), [&](const xt::Shot& s) { return XtermE2E::greeting(x, s); }))
+        << "no greeting in VGA light grey (cells of " << x.cell_w() << "x" << x.cell_h() << " pixels)";
+    if (run.vte) EXPECT_TRUE(poll([&] { return tty_size() == "25 80"; })) << "the window did not grow: " << tty_size();
     ASSERT_TRUE(x.key("y"));
     ASSERT_TRUE(x.wait_for(shot("intro"), ShowsPicture));
+    // The intro picture's 320x200 mode fills a 4:3 screen.
+    if (run.vte) EXPECT_NEAR(LitBoxAspect(x.last()), 4.0 / 3, 4.0 / 3 * 0.02);
     ASSERT_TRUE(x.key("space"));
     ASSERT_TRUE(x.wait_for(shot("menu1"), [&](const xt::Shot& s) { return XtermE2E::menu_open(x, s, 4, 30, 17); }));
     // The first article: "Welcome aboard" in light blue on its first text row.
@@ -251,20 +307,29 @@ TEST_P(XtermLeftAsFound, NothingAtTheShellsInputAndTheCursorStyleBack) {
   ASSERT_TRUE(wait_file("done")) << "the session did not end";
   EXPECT_EQ(file("status"), "0\n");
   EXPECT_EQ(file("drained"), "\n") << "bytes left at the next program's input";
-  // xterm says the steady block (2) before; the same after.
-  EXPECT_EQ(file("cursor"), "\\x1bP1$r2 q\\x1b\\x5c\n\\x1bP1$r2 q\\x1b\\x5c\n");
+  // The answer before, whatever the terminal says (xterm: the steady block, 2), again after.
+  const std::string cursor = file("cursor");
+  const std::string before = cursor.substr(0, cursor.find('\n') + 1);
+  if (!run.vte) EXPECT_EQ(before, "\\x1bP1$r2 q\\x1b\\x5c\n");
+  EXPECT_EQ(cursor, before + before);
+  if (run.vte) EXPECT_TRUE(poll([&] { return tty_size() == "24 80"; })) << "the reader's size not given back: " << tty_size();
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, XtermLeftAsFound, ::testing::Values("whole_run", "n_typed_ahead"),
-                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+INSTANTIATE_TEST_SUITE_P(Terminals, LeftAsFound,
+                         ::testing::Values(Session{"xterm_whole_run", false, false}, Session{"xterm_n_typed_ahead", false, true},
+                                           Session{"vte_whole_run", true, false}),
+                         [](const ::testing::TestParamInfo<Session>& i) { return std::string(i.param.name); });
 
 }  // namespace
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  for (const char* tool : {"Xvfb", "xterm", "xdotool", "xwd"}) {
-    if (xt::Run({"sh", "-c", std::string("command -v ") + tool}) != 0) {
-      std::printf("xterm e2e: skipped: %s is not installed (scripts/install-deps.sh installs it)\n", tool);
+  std::vector<std::string> tools{"Xvfb", "xterm", "xdotool", "xwd"};
+  // The VTE runs (ctest's vte_e2e) need xfce4-terminal.
+  if (::testing::GTEST_FLAG(filter).find("vte") != std::string::npos) tools.push_back("xfce4-terminal");
+  for (const std::string& tool : tools) {
+    if (xt::Run({"sh", "-c", "command -v " + tool}) != 0) {
+      std::printf("xterm e2e: skipped: %s is not installed (scripts/install-deps.sh installs it)\n", tool.c_str());
       return 77;
     }
   }
