@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
       libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libchafa-dev libglib2.0-dev
       libpng-dev libtomlplusplus-dev libncurses-dev tmux openssh-server openssh-client man-db
-      dpkg-dev file python3 xvfb xterm xfonts-base xdotool x11-apps
+      dpkg-dev file python3 xvfb xterm xfonts-base xdotool x11-apps screen mosh xfce4-terminal
       emscripten console-data console-setup-linux nginx chromium)
 missing=()
 for p in "${pkgs[@]}"; do
