@@ -269,16 +269,14 @@ TEST_F(ThroughTerminal, AWholeRunLeavesTheTerminalAsFound) {
   ASSERT_TRUE(wait_text("The Wreck [Halcyon/Lowtide]")) << "the click did not open menu 3\n" << out().dump();
 
   // Esc leaves the menu: the exit picture, the closing screen, the farewell. Under GNU screen
-  // the key that ends the picture carries the held Esc, and may be taken by the magazine
-  // first (keys typed ahead are kept), so the closing screen may pass unseen.
+  // the held Esc goes on with the pointer's next move: a key would be typed ahead into the
+  // screens that wait for one.
   out().send_key("Esc");
-  if (g_kind->holds_esc) out().send(" ");
+  if (g_kind->holds_esc) out().send_mouse(10, 10, 35, true);
   ASSERT_TRUE(wait_picture()) << "Esc did not close the menu\n" << out().dump();
   out().send(" ");
-  if (!g_kind->holds_esc) ASSERT_TRUE(wait_text(kCloser)) << out().dump();
-  ASSERT_TRUE(out().wait_until([&] { return out().screen().contains(kCloser) || out().screen().contains("probe: drain done"); }))
-      << out().dump();
-  if (out().screen().contains(kCloser)) out().send(" ");
+  ASSERT_TRUE(wait_text(kCloser)) << out().dump();
+  out().send(" ");
   ASSERT_TRUE(wait_text("probe: drain done")) << out().dump();
 
   EXPECT_EQ(Slurp(dir_.path() + "/status"), "0\n");
