@@ -271,9 +271,12 @@ TEST_P(LeftAsFound, NothingAtTheShellsInputAndTheCursorStyleBack) {
     ASSERT_EQ(tty_size(), "24 80");
   }
   if (run.typed_ahead) {
-    // N waits in the terminal's input (echoed by the line discipline) before the magazine runs.
+    // N waits in the terminal's input (echoed by the line discipline) before the magazine runs:
+    // on xterm's white, the cursor moves from the first cell to the second.
+    const auto blank = [&](const xt::Shot& s, int col) { return x.count(s, col, 0, kWhite) == x.area(col, 0); };
+    ASSERT_TRUE(x.wait_for(shot("shell"), [&](const xt::Shot& s) { return blank(s, 1) && blank(s, 2); }));
     ASSERT_TRUE(x.key("n"));
-    ASSERT_TRUE(x.wait_for(shot("typed"), [&](const xt::Shot& s) { return x.colours(s, 0, 0) > 1; }))
+    ASSERT_TRUE(x.wait_for(shot("typed"), [&](const xt::Shot& s) { return !blank(s, 1) && blank(s, 2); }))
         << "the typed N did not reach the terminal";
   }
   std::ofstream(dir_ + "/go").close();
