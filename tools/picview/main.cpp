@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cell_size.h"
 #include "options.h"
 #include "picture.h"
 #include "probe.h"
@@ -38,6 +39,12 @@ int main(int argc, char** argv) {
   picview::ReaderInput input;
   const picview::Probed answers =
       picview::AskTerminal(term.input_fd(), term.output_fd(), 1'000'000, input);
+  picview::CellSize cell;
+  {
+    picview::Screen s;
+    term.size(&s.cols, &s.rows, &s.px_w, &s.px_h);
+    cell = picview::CellFromAnswers(answers, s.cols, s.rows);
+  }
   picview::Renderer renderer(answers);
   term.set_kitty_images(renderer.graphics() == picview::Graphics::Kitty);
 
@@ -46,7 +53,7 @@ int main(int argc, char** argv) {
     if (draw) {
       picview::Screen s;
       term.size(&s.cols, &s.rows, &s.px_w, &s.px_h);
-      term.write(renderer.frame(pic, opt, s));
+      term.write(renderer.frame(pic, opt, picview::WithPixels(s, cell)));
     }
     const picview::Terminal::Event e =
         answers.key ? picview::Terminal::Event::Key : term.wait(input);
