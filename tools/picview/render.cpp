@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/terminal/capabilities.h"
+#include "platform/terminal/presenter.h"
 #include "platform/terminal/terminal_guard.h"
 #include "platform/terminal/terminal_profile.h"
 
@@ -28,11 +29,6 @@ constexpr std::string_view kTooSmall = "The window is too small for the picture:
 // Pixels per cell given to a graphics protocol, at most: the canvas stays near the picture's
 // own size (1280x800 at most) even when the terminal reports huge cells.
 constexpr int kMaxCellW = 16, kMaxCellH = 32;
-
-// Without background colour erase the margins are painted with spaces, over a band of the
-// window at most this large around the picture: no real window is larger, and a bogus size
-// cannot make the output grow without end.
-constexpr int kMaxPaintCols = 1024, kMaxPaintRows = 512;
 
 std::string MoveTo(int col, int row) {
   return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
@@ -194,11 +190,13 @@ std::string Renderer::frame(const Picture& pic, const Options& opt, const Screen
   std::string f = impl_->truecolor ? "\x1b[0;48;2;0;0;0m" : "\x1b[0;40m";
   f += "\x1b[2J";
   if (!impl_->bce) {
-    // Every cell the picture's symbols do not cover; a graphics image may leave cells at its
-    // edges uncovered, so under one the whole window is painted.
-    const int cx = left + screen.cols / 2, cy = top + screen.rows / 2;
-    const int x0 = std::max(0, cx - kMaxPaintCols / 2), x1 = std::min(window.cols, cx + kMaxPaintCols / 2);
-    const int y0 = std::max(0, cy - kMaxPaintRows / 2), y1 = std::min(window.rows, cy + kMaxPaintRows / 2);
+    // Every cell the picture's symbols do not cover (a graphics image may leave cells at its
+    // edges uncovered, so under one the whole area is painted), in the band around the PC's
+    // screen the magazine paints too: a huge window costs no more than a usual one.
+    const int x0 = std::max(0, left - pc::kMarginBandCols);
+    const int x1 = std::min(window.cols, left + screen.cols + pc::kMarginBandCols);
+    const int y0 = std::max(0, top - pc::kMarginBandRows);
+    const int y1 = std::min(window.rows, top + screen.rows + pc::kMarginBandRows);
     for (int row = y0; row < y1; ++row) {
       if (pixels || row < at.row || row >= at.row + at.rows) {
         PaintRun(f, row, x0, x1);
