@@ -469,9 +469,14 @@ TEST_F(PicviewPty, AnswersWaitingBeforeItAsksAreNotItsOwn) {
     const size_t frame = screen_.find("\x1b[2J", screen_.find("\x1b[c"));
     ASSERT_NE(frame, std::string::npos);
     EXPECT_NE(screen_.find("\x1bP", frame), std::string::npos) << "no sixel";
-    EXPECT_EQ(Running(), !c.key);
-    if (!c.key) Send("k");
-    EXPECT_EQ(Finish(), 0);
+    if (c.key) {
+      EXPECT_EQ(Finish(), 0);  // the key typed ahead ends it, once shown
+      EXPECT_FALSE(Running());
+    } else {
+      EXPECT_TRUE(Running());
+      Send("k");
+      EXPECT_EQ(Finish(), 0);
+    }
     ExpectTerminalAsFound();
     EXPECT_NE(screen_.find("shown with sixel graphics"), std::string::npos);
     close(master_);

@@ -39,12 +39,11 @@ int main(int argc, char** argv) {
   picview::ReaderInput input;
   const picview::Probed answers =
       picview::AskTerminal(term.input_fd(), term.output_fd(), 1'000'000, input);
-  picview::CellSize cell;
-  {
-    picview::Screen s;
-    term.size(&s.cols, &s.rows, &s.px_w, &s.px_h);
-    cell = picview::CellFromAnswers(answers, s.cols, s.rows);
-  }
+  // The cell's pixels, where the window size has none, as the answers give them for the size
+  // the terminal had when asked.
+  picview::Screen asked;
+  term.size(&asked.cols, &asked.rows, &asked.px_w, &asked.px_h);
+  const picview::CellSize cell = picview::CellFromAnswers(answers, asked.cols, asked.rows);
   picview::Renderer renderer(answers);
   term.set_kitty_images(renderer.graphics() == picview::Graphics::Kitty);
 

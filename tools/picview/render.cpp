@@ -82,12 +82,12 @@ Renderer::Renderer(const Probed& answers) : impl_(new Impl) {
   impl_->term = chafa_term_db_detect(chafa_term_db_get_default(), env);
   g_strfreev(env);
   auto have = [this](ChafaTermSeq s) { return chafa_term_info_have_seq(impl_->term, s); };
-  // The depth as the magazine chooses it: environment and override, upgraded by the answers.
   // Whether an erase shows the black it was given, as the magazine's own screen decides it;
   // under a multiplexer (GNU screen) it shows the terminal's default background instead.
   const char* term = std::getenv("TERM");
   impl_->bce = pc::ProfileForTerm(term).bce &&
                !pc::UnderMultiplexer(term, std::getenv("TMUX"), std::getenv("STY"));
+  // The depth as the magazine chooses it: environment and override, upgraded by the answers.
   const char* colors = std::getenv("DUSKHARBOR_COLORS");
   pc::ColorDepth depth = pc::DepthFromEnvironment(term, std::getenv("COLORTERM"), colors);
   if (answers.direct_colour && !pc::ParseDepth(colors, &depth)) depth = pc::ColorDepth::k24bit;
