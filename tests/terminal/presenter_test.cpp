@@ -1,5 +1,6 @@
 // What the presenter sends, read back through a real terminal emulator.
 #include "platform/terminal/presenter.h"
+#include "platform/terminal/size_notice.h"
 
 #include <gtest/gtest.h>
 
@@ -200,12 +201,28 @@ TEST_F(PresenterTest, CursorFollowsThePcCursor) {
   EXPECT_FALSE(vt_.cursor_visible());
 }
 
+TEST(SizeNotice, WrapsAtWordBoundaries) {
+  struct {
+    const char* text;
+    int width;
+    std::vector<std::string> lines;
+  } const cases[] = {
+      {"one two three", 7, {"one two", "three"}},
+      {"one two three", 3, {"one", "two", "thr", "ee"}},  // a word longer than a line is cut
+      {"  spaced   out  ", 80, {"spaced out"}},
+      {"abc", 0, {"a", "b", "c"}},
+      {"", 10, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pc::WrapWords(c.text, c.width), c.lines) << c.text;
+}
+
 TEST_F(PresenterTest, SmallTerminalGetsANoticeAndGrowingBackRepaints) {
   put(0, 0, 'Z', 0x07);
   resize(60, 20);
   frame();
-  EXPECT_EQ(vt_.row_text(0) + vt_.row_text(1),
-            "DUSKHARBOR needs a terminal of at least 80x25 (this one is 60x20)");
+  // Broken at word boundaries, and saying what to do.
+  EXPECT_EQ(vt_.row_text(0), "DUSKHARBOR needs a terminal of at least 80x25 (this one is");
+  EXPECT_EQ(vt_.row_text(1), "60x20). Make the window at least 80x25: drag its corner or");
   EXPECT_EQ(frame(), "") << "the notice is sent once";
 
   resize(90, 30);

@@ -6,6 +6,7 @@
 
 #include "platform/cp437.h"
 #include "platform/machine.h"
+#include "platform/terminal/size_notice.h"
 
 namespace pc {
 namespace {
@@ -523,15 +524,11 @@ void Presenter::render_notice(std::string& out) {
   AppendSgr(out, term_.pen, kBlankPen, depth_);
   term_.pen = kBlankPen;
   out += "\x1b[2J";
-  char text[96];
-  const int len = snprintf(text, sizeof text,
-                           "DUSKHARBOR needs a terminal of at least %dx%d (this one is %dx%d)",
-                           kMinCols, kMinRows, cols_, rows_);
-  // Broken into lines of the terminal's width.
-  const int width = std::max(cols_, 1);
-  for (int start = 0, row = 0; start < len && row < std::max(rows_, 1); start += width, ++row) {
+  const std::vector<std::string> lines =
+      WrapWords(SizeNoticeText(kMinCols, kMinRows, cols_, rows_), cols_);
+  for (int row = 0; row < static_cast<int>(lines.size()) && row < std::max(rows_, 1); ++row) {
     AppendCup(out, 0, row);
-    out.append(text + start, static_cast<size_t>(std::min(width, len - start)));
+    out += lines[static_cast<size_t>(row)];
   }
   notice_shown_ = true;
   full_ = true;  // whatever comes after the notice starts from a clear screen
