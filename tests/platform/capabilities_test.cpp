@@ -59,17 +59,42 @@ TEST(CapabilityEnvironment, DepthAndWhetherToAsk) {
   }
 }
 
+TEST(CapabilityEnvironment, Multiplexers) {
+  struct {
+    const char *term, *tmux, *sty;
+    bool under;
+  } const cases[] = {
+      {"xterm-256color", nullptr, nullptr, false},
+      {"tmux-256color", nullptr, nullptr, true},
+      {"screen.xterm-256color", nullptr, nullptr, true},
+      {"xterm-256color", "/tmp/tmux-1000/default,123,0", nullptr, true},  // TERM overridden
+      {"xterm-256color", nullptr, "1234.pts-0.host", true},
+      {"xterm-256color", "", "", false},
+      {nullptr, nullptr, nullptr, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.term ? c.term : "(unset)");
+    EXPECT_EQ(pc::UnderMultiplexer(c.term, c.tmux, c.sty), c.under);
+  }
+}
+
 TEST(CapabilityQuery, OneBatchFencedByDa1) {
-  const std::string colour = pc::CapabilityQuery(true, false);
+  const std::string colour = pc::CapabilityQuery({.colour = true});
   EXPECT_EQ(colour,
             "\x1bP+q524742;5463\x1b\\"
             "\x1b[38;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m"
             "\x1b[c");
-  const std::string both = pc::CapabilityQuery(true, true);
-  EXPECT_NE(both.find("\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"), std::string::npos);
-  EXPECT_NE(both.find("\x1b[>0q"), std::string::npos);
+  EXPECT_EQ(pc::CapabilityQuery({.cursor_style = true}), "\x1bP$q q\x1b\\\x1b[c");
+  EXPECT_EQ(pc::CapabilityQuery({.cell_size = true}), "\x1b[16t\x1b[14t\x1b[18t\x1b[c");
+  const std::string all =
+      pc::CapabilityQuery({.colour = true, .cursor_style = true, .kitty = true, .name = true, .cell_size = true});
+  EXPECT_NE(all.find("\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"), std::string::npos);
+  EXPECT_NE(all.find("\x1b[>0q"), std::string::npos);
+  // Without the kitty query there is no APC at all (a multiplexer takes one for a title).
+  EXPECT_EQ(pc::CapabilityQuery({.colour = true, .cursor_style = true, .name = true}).find("\x1b_"),
+            std::string::npos);
   // DA1 closes the batch: nothing may follow it.
-  for (const std::string& q : {colour, both, pc::CapabilityQuery(false, true)})
+  for (const std::string& q : {colour, all, pc::CapabilityQuery({.name = true}), pc::CapabilityQuery({})})
     EXPECT_EQ(q.rfind("\x1b[c"), q.size() - 3);
 }
 
@@ -145,6 +170,53 @@ TEST(CapabilityProbe, ReadsWhatTerminalsAnswer) {
     EXPECT_TRUE(run.keys.empty());
     EXPECT_FALSE(run.probe.pending(1'000'000 + pc::kProbeLimitUs));
   }
+}
+
+// The reader's cursor style and the window's sizes, as xterm and VTE answer them; anything
+// malformed is no answer at all.
+TEST(CapabilityProbe, CursorStyleAndWindowReports) {
+  struct {
+    const char* name;
+    std::string bytes;
+    int cursor;
+    pc::CapabilityProbe::Size cell, window, text;
+  } const cases[] = {
+      {"xterm", "\x1bP1$r2 q\x1b\\\x1b[6;17;9t\x1b[4;425;720t\x1b[8;25;80t\x1b[?64c", 2, {9, 17}, {720, 425}, {80, 25}},
+      // VTE: no cell size, no cursor style; window pixels and the text area.
+      {"vte", "\x1b[4;552;800t\x1b[8;24;80t\x1b[?65;1;9c", -1, {}, {800, 552}, {80, 24}},
+      {"steady_underline", "\x1bP1$r4 q\x1b\\\x1b[?62c", 4, {}, {}, {}},
+      {"refused_decrqss", "\x1bP0$r\x1b\\\x1b[?62c", -1, {}, {}, {}},
+      {"style_out_of_range", "\x1bP1$r7 q\x1b\\\x1bP1$r12 q\x1b\\\x1b[?62c", -1, {}, {}, {}},
+      {"zero_or_huge_sizes", "\x1b[6;0;9t\x1b[4;1;999999t\x1b[8;25t\x1b[9;25;80t\x1b[?62c", -1, {}, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProbeRun run;
+    run.probe.sent(0);
+    run.feed(1000, c.bytes);
+    EXPECT_TRUE(run.probe.fenced());
+    EXPECT_TRUE(run.keys.empty());
+    EXPECT_EQ(run.probe.cursor_style(), c.cursor);
+    EXPECT_EQ(run.probe.cell_px().w, c.cell.w);
+    EXPECT_EQ(run.probe.cell_px().h, c.cell.h);
+    EXPECT_EQ(run.probe.window_px().w, c.window.w);
+    EXPECT_EQ(run.probe.window_px().h, c.window.h);
+    EXPECT_EQ(run.probe.text_cells().w, c.text.w);
+    EXPECT_EQ(run.probe.text_cells().h, c.text.h);
+  }
+}
+
+// A key typed ahead of the answers (Y before the greeting) neither hides the proof nor is lost.
+TEST(CapabilityProbe, KeyTypedAheadOfTheAnswers) {
+  ProbeRun run;
+  run.probe.sent(0);
+  run.feed(2000, "y\x1bP1$r0;38:2::1:2:3m\x1b\\");
+  run.feed(2500, "\x1b[?64;1;2c\r");
+  EXPECT_TRUE(run.probe.direct_colour());
+  EXPECT_TRUE(run.probe.fenced());
+  ASSERT_EQ(run.keys.size(), 2u);
+  EXPECT_EQ(run.keys[0].key.ascii, 'y');
+  EXPECT_EQ(run.keys[1].key.ascii, 13);
 }
 
 TEST(CapabilityProbe, DepthUpgradesOnceDirectColourIsProven) {

@@ -69,7 +69,7 @@ class Recorder : public pc::InputSink {
   std::vector<std::string> answers;  // "kind:body"
   void on_input(const InputEvent& e) override { events.push_back(e); }
   void on_answer(const pc::TerminalAnswer& a) override {
-    static constexpr const char* kKinds[] = {"DA1", "DA2", "DCS", "APC"};
+    static constexpr const char* kKinds[] = {"DA1", "DA2", "DCS", "APC", "WIN"};
     answers.push_back(std::string(kKinds[a.kind]) + ":" +
                       std::string(reinterpret_cast<const char*>(a.data), a.len));
   }
@@ -264,6 +264,38 @@ TEST_P(AnswerTest, ReachesTheSinkAndNeverTheKeyboard) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, AnswerTest, ::testing::ValuesIn(kAnswerCases),
                          [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+
+// Keys typed ahead and the start-up answers, in any order and split at any byte (each part
+// read a few milliseconds after the one before, within the Esc timeout): the keys come out in
+// order and every answer is recognised, wherever it falls.
+TEST(AnswerTest, KeysAndAnswersInterleavedSplitAtEveryByte) {
+  struct Stream {
+    std::string bytes;
+    std::vector<std::string> answers;
+    std::vector<InputEvent> events;
+  };
+  const Stream streams[] = {
+      // Y typed before the greeting, ahead of xterm's whole answer.
+      {"y" ESC "P1$r0;38:2::1:2:3m" ESC "\\" ESC "P1$r2 q" ESC "\\" CSI "?64;1;2;6c" "\r",
+       {"DCS:1$r0;38:2::1:2:3m", "DCS:1$r2 q", "DA1:64;1;2;6"}, {K('y'), K(13)}},
+      // Esc and an arrow between answers; a click after the window reports.
+      {ESC "P1+r5463" ESC "\\" ESC ESC "[C" CSI "6;20;10t" CSI "4;500;800t" CSI "<0;5;3M" CSI "?62c" "n",
+       {"DCS:1+r5463", "WIN:6;20;10", "WIN:4;500;800", "DA1:62"}, {kEscKey, X(0x4D), M(4, 2, 1), K('n')}},
+      // An answer, a key, the same answer again.
+      {CSI "?1;2c" "q" CSI "?1;2c", {"DA1:1;2", "DA1:1;2"}, {K('q')}},
+  };
+  for (const Stream& st : streams) {
+    for (size_t at = 0; at < st.bytes.size(); ++at) {
+      SCOPED_TRACE(testing::Message() << "split at " << at << " of " << Show(st.events));
+      const std::vector<Read> reads =
+          at == 0 ? std::vector<Read>{{0, st.bytes}}
+                  : std::vector<Read>{{0, st.bytes.substr(0, at)}, {5, st.bytes.substr(at)}};
+      const Recorder r = DecodeAll(reads, 2000, false);
+      EXPECT_EQ(r.answers, st.answers);
+      EXPECT_EQ(Show(r.events), Show(st.events));
+    }
+  }
+}
 
 // The host sleeps until next_deadline_us(); each deadline must be the right one, and gone
 // once handled, or the host would wake too late or spin.

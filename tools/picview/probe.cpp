@@ -16,7 +16,11 @@ Probed AskTerminal(int in_fd, int out_fd, uint64_t limit_us, ReaderInput& input)
   if (!pc::QueriesAreSafe(std::getenv("TERM"), std::getenv("STY"))) return r;
   pc::CapabilityProbe probe;
   input.listen(&probe);
-  const std::string query = pc::CapabilityQuery(true, true);
+  // Under a multiplexer the kitty query's APC would be taken for a title.
+  const bool multiplexed =
+      pc::UnderMultiplexer(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
+  const std::string query =
+      pc::CapabilityQuery({.colour = true, .kitty = !multiplexed, .name = true});
   pc::WriteAll(out_fd, query.data(), query.size());
   r.asked = true;
   const uint64_t start = NowUs();

@@ -60,6 +60,37 @@ bool TcapProvesDirectColour(std::string_view body) {
   return proved;
 }
 
+// DECRQSS's answer for DECSCUSR, "1$r" style " q"; -1 for anything else.
+int CursorStyleAnswer(std::string_view body) {
+  if (!StartsWith(body, "1$r") || !EndsWith(body, " q") || body.size() != 6) return -1;
+  const char c = body[3];
+  return c >= '0' && c <= '6' ? c - '0' : -1;
+}
+
+// "kind;a;b" with small positive numbers; false for anything else.
+bool WindowReport(std::string_view body, int* kind, int* a, int* b) {
+  int v[3] = {0, 0, 0};
+  int n = 0;
+  bool ok = true;
+  Split(body, ";", [&](std::string_view t) {
+    if (n == 3 || t.empty() || t.size() > 5) {
+      ok = false;
+      return;
+    }
+    int x = 0;
+    for (char c : t) {
+      if (c < '0' || c > '9') ok = false;
+      x = x * 10 + (c - '0');
+    }
+    v[n++] = x;
+  });
+  if (!ok || n != 3 || v[1] <= 0 || v[2] <= 0) return false;
+  *kind = v[0];
+  *a = v[1];
+  *b = v[2];
+  return true;
+}
+
 // DECRQSS's answer "1$r" params "m" still holding the direct colour 1,2,3 the query set, in
 // any of the forms terminals report it: 38:2::1:2:3, 38:2:1:2:3 or 38;2;1;2;3.
 bool SgrKeptDirectColour(std::string_view body) {
@@ -116,6 +147,12 @@ bool QueriesAreSafe(const char* term, const char* screen_session) {
   return !StartsWith(t, "linux") && t != "dumb" && !StartsWith(t, "screen");
 }
 
+bool UnderMultiplexer(const char* term, const char* tmux, const char* screen_session) {
+  if ((tmux && *tmux) || (screen_session && *screen_session)) return true;
+  const std::string_view t = term ? term : "";
+  return StartsWith(t, "screen") || StartsWith(t, "tmux");
+}
+
 bool ShouldAskColour(const char* term, const char* colorterm, const char* override,
                      const char* screen_session) {
   ColorDepth d;
@@ -124,27 +161,33 @@ bool ShouldAskColour(const char* term, const char* colorterm, const char* overri
   return QueriesAreSafe(term, screen_session);
 }
 
-std::string CapabilityQuery(bool colour, bool graphics) {
-  std::string q;
-  if (colour) {
-    q += kEsc;
-    q += "P+q524742;5463";  // XTGETTCAP RGB;Tc
-    q += kSt;
+std::string CapabilityQuery(const Questions& q) {
+  std::string s;
+  if (q.colour) {
+    s += kEsc;
+    s += "P+q524742;5463";  // XTGETTCAP RGB;Tc
+    s += kSt;
     // A direct colour, read back by DECRQSS, then reset. The ';' form: more terminals parse it
     // right than the ':' form (libvterm misreads its empty colour space).
-    q += "\x1b[38;2;1;2;3m";
-    q += kEsc;
-    q += "P$qm";
-    q += kSt;
-    q += "\x1b[0m";
+    s += "\x1b[38;2;1;2;3m";
+    s += kEsc;
+    s += "P$qm";
+    s += kSt;
+    s += "\x1b[0m";
   }
-  if (graphics) {
-    q += "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA";  // a 1x1 kitty image, query only
-    q += kSt;
-    q += "\x1b[>0q";  // XTVERSION
+  if (q.cursor_style) {
+    s += kEsc;
+    s += "P$q q";  // DECRQSS for DECSCUSR
+    s += kSt;
   }
-  q += "\x1b[c";  // DA1: the fence
-  return q;
+  if (q.kitty) {
+    s += "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA";  // a 1x1 kitty image, query only
+    s += kSt;
+  }
+  if (q.name) s += "\x1b[>0q";  // XTVERSION
+  if (q.cell_size) s += "\x1b[16t\x1b[14t\x1b[18t";
+  s += "\x1b[c";  // DA1: the fence
+  return s;
 }
 
 void CapabilityProbe::sent(uint64_t now_us) {
@@ -175,9 +218,23 @@ bool CapabilityProbe::on_answer(const TerminalAnswer& a, uint64_t now_us) {
         version_ = v;
         return true;
       }
+      if (const int style = CursorStyleAnswer(body); style >= 0) {
+        if (style == cursor_style_) return false;
+        cursor_style_ = style;
+        return true;
+      }
       if (!direct_colour_ && (TcapProvesDirectColour(body) || SgrKeptDirectColour(body)))
         return direct_colour_ = true;
       return false;
+    case TerminalAnswer::kWindowReport: {
+      int kind, a, b;
+      if (!WindowReport(body, &kind, &a, &b)) return false;
+      // Heights come first in all three.
+      Size* to = kind == 6 ? &cell_px_ : kind == 4 ? &window_px_ : kind == 8 ? &text_cells_ : nullptr;
+      if (!to || (to->w == b && to->h == a)) return false;
+      *to = {b, a};
+      return true;
+    }
     case TerminalAnswer::kApplication:
       if (!kitty_ && StartsWith(body, "G") && body.find("i=31") != std::string_view::npos &&
           EndsWith(body, ";OK"))

@@ -4,8 +4,9 @@
 // The environment does not cross SSH (only TERM does), so the terminal is asked: every query
 // goes out in one write ended by a primary device attributes request (DA1). Terminals answer
 // in order and every one answers DA1, so its reply closes the batch; a terminal that answers
-// nothing is given up on after kProbeLimitUs. Nobody waits for the answers: the screen is drawn
-// in the depth the environment gives, and redrawn when an answer proves more.
+// nothing is given up on after kProbeLimitUs. The run does not wait for the answers: the
+// screen is drawn in the depth the environment gives, and redrawn when an answer proves more;
+// only before the terminal is given back are the answers still owed awaited and swallowed.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +29,10 @@ ColorDepth DepthFromEnvironment(const char* term, const char* colorterm, const c
 // them to another terminal (the Linux console, dumb terminals, GNU screen).
 bool QueriesAreSafe(const char* term, const char* screen_session);
 
+// Inside tmux or GNU screen (their variables, or a TERM they set): strings they do not know
+// are taken for titles or passed on, and window operations are theirs, not the window's.
+bool UnderMultiplexer(const char* term, const char* tmux, const char* screen_session);
+
 // Whether asking is worth it and safe: not when the depth is already settled by the
 // environment, nor on terminals that would show the query as text or cannot answer better
 // (the Linux console, dumb terminals, GNU screen, which passes strings to its own terminal).
@@ -41,16 +46,24 @@ struct TerminalAnswer {
     kSecondaryAttributes,  // CSI > ... c   (DA2)
     kDeviceControl,        // ESC P ... ST  (XTGETTCAP, DECRQSS, XTVERSION)
     kApplication,          // ESC _ ... ST  (kitty graphics)
+    kWindowReport,         // CSI 4|6|8 ; a ; b t  (window pixels, cell pixels, text area)
   };
   Kind kind = kPrimaryAttributes;
   const uint8_t* data = nullptr;
   size_t len = 0;
 };
 
-// The queries, in one string for one write. The colour part asks for the RGB/Tc capabilities
-// and reads back a direct colour it sets (the SGR is reset after); the graphics part asks for
-// kitty graphics and the terminal's name. DA1 always comes last.
-std::string CapabilityQuery(bool colour, bool graphics);
+// What one batch asks.
+struct Questions {
+  bool colour = false;        // RGB/Tc capabilities, and a direct colour set and read back
+  bool cursor_style = false;  // DECRQSS for DECSCUSR: the reader's cursor, to be put back
+  bool kitty = false;         // a kitty graphics query (an APC: never under a multiplexer)
+  bool name = false;          // XTVERSION
+  bool cell_size = false;     // cell and window pixels, text area (CSI 16 t, 14 t, 18 t)
+};
+
+// The queries, in one string for one write; DA1 always comes last.
+std::string CapabilityQuery(const Questions& q);
 
 // One round of questions and the answers collected so far.
 inline constexpr uint64_t kProbeLimitUs = 1'000'000;
@@ -71,6 +84,15 @@ class CapabilityProbe {
   bool kitty_graphics() const { return kitty_; }
   // The name XTVERSION gave ("XTerm(379)", "iTerm2 3.5.0" ...), empty when none.
   const std::string& version() const { return version_; }
+  // The DECSCUSR style the reader had (0-6), or -1 when the terminal did not say.
+  int cursor_style() const { return cursor_style_; }
+  // Pixels of a cell and of the text area, and the text area in cells; 0 when not told.
+  struct Size {
+    int w = 0, h = 0;
+  };
+  Size cell_px() const { return cell_px_; }
+  Size window_px() const { return window_px_; }
+  Size text_cells() const { return text_cells_; }
 
  private:
   bool sent_ = false;
@@ -80,6 +102,8 @@ class CapabilityProbe {
   bool sixel_ = false;
   bool kitty_ = false;
   std::string version_;
+  int cursor_style_ = -1;
+  Size cell_px_, window_px_, text_cells_;
 };
 
 // The depth after the answers: 24-bit once the terminal proved direct colour. A depth the

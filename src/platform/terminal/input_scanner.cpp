@@ -384,8 +384,17 @@ void InputScanner::dispatch_csi(uint8_t final, ScanSink& sink) {
     return;
   }
   const Params p = ParseParams(seq_, seq_len_);
+  const size_t len = seq_len_;
   enter(State::kGround);
   if (!p.ok) return;
+  if (final == 't' && !p.prefix && p.n == 3) {  // a window report: no key ends in 't'
+    TerminalAnswer a;
+    a.kind = TerminalAnswer::kWindowReport;
+    a.data = seq_;
+    a.len = len;
+    sink.on_answer(a);
+    return;
+  }
   if (p.prefix == '<') {  // SGR mouse
     if ((final == 'M' || final == 'm') && p.n == 3) Mouse(p.v[0], p.v[1], p.v[2], true, final == 'm', sink);
     return;

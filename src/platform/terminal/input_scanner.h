@@ -10,7 +10,7 @@
 // - Malformed and overlong sequences, sequences with a private prefix or sub-parameters, other
 //   ESC sequences, OSC, PM and SOS strings, focus gained, and bracketed paste content are
 //   consumed whole and give nothing.
-// - Answers to queries (DA1, DA2, DCS and APC strings) never become tokens: whole and not
+// - Answers to queries (DA1, DA2, DCS and APC strings, window reports CSI a;b;c t) never become tokens: whole and not
 //   longer than kMaxAnswer they go to the sink's on_answer, else they are swallowed. A partial
 //   answer waits up to a second for the rest, so one split across reads on a slow link is
 //   still recognised instead of leaking its tail as keys.

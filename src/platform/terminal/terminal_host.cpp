@@ -80,7 +80,7 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
 
   // The capability queries, once, in one write; the answers arrive as input meanwhile.
   void ask_capabilities() {
-    const std::string q = CapabilityQuery(true, false);
+    const std::string q = CapabilityQuery({.colour = true});
     if (!tty_.write_all(q.data(), q.size())) lost_ = true;
     probe_.sent(now_us());
   }
