@@ -65,6 +65,22 @@ TEST(OwedAnswersSilent, TerminalThatNeverAnswers) {
   EXPECT_EQ(run.restore_problems(), "");
 }
 
+// Strings a terminal may send unasked or cut short: a title report full of the greeting's
+// answer key, half an answer that goes silent. None acts as a key; the run goes on.
+TEST(OwedAnswersSilent, TitleReportsAndHalfAnswersAreNoKeys) {
+  e2e::PtyRun::Options o;
+  o.dir = e2e::IssueDir();
+  e2e::PtyRun run(o);
+  ASSERT_TRUE(run.wait_text("Choice:")) << run.dump();
+  run.send("\x1b]lnnnn\x1b\\\x1b]Lnn\x07\x1bP>|nnn");
+  run.pump(1500);  // the half answer is given up on after a second of silence
+  ASSERT_TRUE(run.running()) << run.dump();
+  EXPECT_TRUE(run.screen().contains("Choice:")) << run.dump();
+  run.send("n");
+  ASSERT_TRUE(run.wait_exit()) << run.dump();
+  EXPECT_EQ(run.restore_problems(), "");
+}
+
 // The DOS underline only where the reader's style is known, and that style back at the end.
 TEST(CursorStyle, PutBackAsTheTerminalToldIt) {
   // What this terminal says of its cursor style.
