@@ -494,7 +494,7 @@ TEST_F(PicviewPty, NoKittyQueryUnderAMultiplexer) {
     bool kitty;
   } cases[] = {
       {"xterm", "TERM", "xterm-256color", true},
-      {"tmux_by_its_variable", "TMUX", "/tmp/tmux-1000/default,4242,0", false},
+      {"tmux_by_its_variable", "TMUX", "socket,4242,0", false},
       {"tmux_by_its_term", "TERM", "tmux-256color", false},
   };
   for (const auto& c : cases) {
