@@ -431,8 +431,10 @@ TEST_F(PicviewPty, AnyWindowCostsAboutAnEightyByTwentyFiveOne) {
       at = next;
     }
     // A window too small for a picture gets a notice (cut to its size).
-    if (c.then.ws_col >= 10 && c.then.ws_row < 4)
-      EXPECT_NE(screen_.find("The window", screen_.rfind("\x1b[2J")), std::string::npos) << screen_.substr(screen_.size() > 400 ? screen_.size() - 400 : 0);
+    if (c.then.ws_col >= 10 && c.then.ws_row < 4) {
+      EXPECT_NE(screen_.find("The window", screen_.rfind("\x1b[2J")), std::string::npos)
+          << screen_.substr(screen_.size() > 400 ? screen_.size() - 400 : 0);
+    }
     const long rss = PeakRssKb(pid_);
     std::printf("[ figures  ] %s: largest frame %zu bytes, peak RSS %ld KiB\n", c.name, largest,
                 rss);
