@@ -3,7 +3,9 @@
 // terminal can only recolour a cell by writing it again). Everything else in a frame —
 // cursor moves, colour changes, the synchronized-output brackets — is overhead over that floor.
 // Runs the magazine's own drawing on the virtual clock, with the real presenter at 80x25 and
-// the xterm profile. Beside it, the peer: ncursesw given the same screens frame by frame
+// the xterm profile. From the reader on, the magazine has a mouse and its pointer stands in
+// the article's text (where the reader puts it), as when reading with a hand on the mouse:
+// every line scroll then moves rows the pointer's cell makes differ. Beside it, the peer: ncursesw given the same screens frame by frame
 // (newterm "xterm-256color" on a pipe, the 16 colours as pairs, the same UTF-8 glyphs, one
 // doupdate per frame). Both byte streams go through libvterm and are checked, frame by frame,
 // to show exactly the PC's screen.
@@ -29,6 +31,7 @@
 #include "menu/catalogue.h"
 #include "menu/menu_draw.h"
 #include "menu/screens.h"
+#include "mouse/mouse.h"
 #include "platform/cp437.h"
 #include "platform/headless/headless_host.h"
 #include "platform/keyboard.h"
@@ -275,7 +278,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  pc::HeadlessHost host(/*mouse_installed=*/false);
+  pc::HeadlessHost host(/*mouse_installed=*/true);
   mag::ResetAll();
   dos::console_reset();
   dos::stdout_reset();
@@ -335,7 +338,10 @@ int main(int argc, char** argv) {
   pc::machine().present();
 
   // The reader on the longest article: opened, read line by line and by pages, back up,
-  // left; the main menu drawn again.
+  // left; the main menu drawn again. The pointer is on from here, at the reader's starting
+  // place inside the text, and stays where it is while the text moves under it.
+  mag::Mouse = mag::InitMouse();
+  mag::ShowMouse();  // as start-up leaves it: every hide of the magazine's is paired with a show
   mag::currentmenu = 2;
   mag::currentselect = 1;
   uint64_t t = host.now_ms() + 100;

@@ -66,4 +66,32 @@ TEST(PicviewE2E, TheMagazineShowsTheIntroAndTakesTheTerminalBack) {
   EXPECT_EQ(run.restore_problems(), "");
 }
 
+// Y typed before the terminal answered (answers 60 ms late, as over a slow link): the magazine
+// reads its own answers before the viewer gets the terminal, so its depth is still proven and
+// the viewer's query is fenced by the viewer's own DA1.
+TEST(PicviewE2E, KeyTypedAheadOfTheAnswers) {
+  e2e::PtyRun::Options o;
+  o.dir = e2e::IssueDir();
+  o.reply_delay_ms = 60;
+  e2e::PtyRun run(o);
+  run.send("y");
+  ASSERT_TRUE(run.wait_until([&] { return Colours(run.screen()) > 40; })) << run.dump();
+  run.send("x");
+  ASSERT_TRUE(run.wait_text("Features")) << run.dump();
+  // The toolbar's titles in the exact VGA cyan: 24-bit proven.
+  const int col = run.screen().find_row("Features") >= 0
+                      ? static_cast<int>(run.screen().row_text(run.screen().find_row("Features")).find("Features"))
+                      : 0;
+  const pty::Cell title = run.screen().cell(col, run.screen().find_row("Features"));
+  EXPECT_EQ(title.fg, pty::Cell::kRgb) << run.dump();
+  EXPECT_EQ(title.fg_rgb, 0x00AAAAu) << run.dump();
+  run.send_key("Esc");
+  ASSERT_TRUE(run.wait_until([&] { return Colours(run.screen()) > 40; })) << run.dump();
+  run.send("x");
+  ASSERT_TRUE(run.wait_text("Press a key to quit!")) << run.dump();
+  run.send("x");
+  ASSERT_TRUE(run.wait_exit()) << run.dump();
+  EXPECT_EQ(run.restore_problems(), "");
+}
+
 }  // namespace

@@ -213,6 +213,8 @@ PtyRun::PtyRun(const Options& opts)
       max_screen_(opts.max_screen),
       initial_(InitialModes()),
       term_(pty::Size{opts.cols, opts.rows}, &initial_) {
+  reply_delay_ms_ = opts.reply_delay_ms;
+  window_ops_ = opts.window_ops;
   const std::string program = opts.program.empty() ? ProgramPath() : opts.program;
   std::vector<std::string> argv_s{program};
   argv_s.insert(argv_s.end(), opts.args.begin(), opts.args.end());
@@ -312,10 +314,13 @@ bool PtyRun::read_some(int ms) {
     reap(false);
     return false;
   }
+  send_due_replies();
+  if (!late_replies_.empty()) ms = std::min(ms, std::max(MsLeft(replies_due_), 0));
   pollfd p{term_.master(), POLLIN, 0};
   const int r = poll(&p, 1, ms);
   if (r < 0 && errno == EINTR) return true;
   if (r <= 0) {
+    send_due_replies();
     reap(false);
     return r == 0;
   }
@@ -339,8 +344,51 @@ bool PtyRun::read_some(int ms) {
   if (begin != std::string::npos && held_.find(kSyncEnd, begin) == std::string::npos) show = begin;
   screen_.feed(std::string_view(held_).substr(0, show));
   held_.erase(0, show);
-  send(screen_.take_replies());
+  act_on_window_ops();
+  const std::string replies = screen_.take_replies();
+  if (reply_delay_ms_ == 0 && !replies.empty()) {
+    replies_sent_at_ = output_.size();
+    send(replies);
+  } else if (reply_delay_ms_ > 0 && !replies.empty()) {
+    if (late_replies_.empty())
+      replies_due_ = Clock::now() + std::chrono::milliseconds(reply_delay_ms_);
+    late_replies_ += replies;
+  }
   return true;
+}
+
+void PtyRun::send_due_replies() {
+  if (late_replies_.empty() || Clock::now() < replies_due_) return;
+  const std::string replies = std::move(late_replies_);
+  late_replies_.clear();
+  replies_sent_at_ = output_.size();
+  send(replies);
+}
+
+void PtyRun::act_on_window_ops() {
+  if (!window_ops_) {
+    ops_scanned_ = output_.size();
+    return;
+  }
+  for (;;) {
+    const size_t at = output_.find("\x1b[8;", ops_scanned_);
+    if (at == std::string::npos) {
+      // A sequence cut at the end of this read is looked at again with the next.
+      ops_scanned_ = std::max(ops_scanned_, output_.size() > 8 ? output_.size() - 8 : 0);
+      return;
+    }
+    const size_t end = output_.find_first_not_of("0123456789;", at + 4);
+    if (end == std::string::npos) {
+      ops_scanned_ = at;
+      return;
+    }
+    ops_scanned_ = end;
+    int rows = 0, cols = 0;
+    if (output_[end] == 't' &&
+        std::sscanf(output_.substr(at + 4, end - at - 4).c_str(), "%d;%d", &rows, &cols) == 2 &&
+        rows > 0 && cols > 0)
+      resize(cols, rows);
+  }
 }
 
 bool PtyRun::wait_until(const std::function<bool()>& pred, int timeout_ms) {

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -57,6 +58,11 @@ class PtyRun {
     // The emulator's screen is at most this many columns and rows (0: the window's size),
     // for windows too large to emulate; the pty still reports cols x rows.
     int max_screen = 0;
+    // The terminal's answers to queries reach the program this much later, as over a slow
+    // link; -1: it never answers.
+    int reply_delay_ms = 0;
+    // The terminal grows and shrinks its window on request (CSI 8;rows;cols t), as xterm does.
+    bool window_ops = false;
   };
 
   explicit PtyRun(const Options& opts);
@@ -125,6 +131,9 @@ class PtyRun {
 
   // All output bytes so far, for checks on the bytes themselves.
   const std::string& output() const { return output_; }
+  // How much output there was when the terminal's latest answers reached the program
+  // (std::string::npos before any did).
+  size_t replies_sent_at() const { return replies_sent_at_; }
   // When a check failed: the screen text plus cursor and modes, for the failure message.
   std::string dump() const;
 
@@ -132,6 +141,10 @@ class PtyRun {
   // One round of reading: waits up to ms for output; false when the output ended.
   bool read_some(int ms);
   void reap(bool block);
+  // Answers held back by reply_delay_ms go out once due.
+  void send_due_replies();
+  // Window operations in the output since the last call, acted on when window_ops is set.
+  void act_on_window_ops();
 
   pty::VtScreen screen_;
   pid_t pid_ = -1;    // the direct child: the program, or the job-control parent
@@ -145,6 +158,12 @@ class PtyRun {
   pty::Terminal term_;  // after initial_: opened with those modes
   std::string output_;
   std::string held_;  // output of a frame not yet complete
+  int reply_delay_ms_ = 0;
+  bool window_ops_ = false;
+  std::string late_replies_;
+  std::chrono::steady_clock::time_point replies_due_{};
+  size_t replies_sent_at_ = std::string::npos;
+  size_t ops_scanned_ = 0;  // output before this is looked at for window operations
 };
 
 }  // namespace e2e

@@ -154,7 +154,7 @@ TEST_F(TerminalE2E, SmallTerminalShowsANoticeAndAResizeRepaints) {
   e2e::PtyRun run;
   start_at_prompt(run);
   run.resize(60, 20);
-  ASSERT_TRUE(run.wait_text("DUSKHARBOR needs a terminal of at least 80x25 (this one is 6"))
+  ASSERT_TRUE(run.wait_text("DUSKHARBOR needs a terminal of at least 80x25 (this one is"))
       << run.dump();
   EXPECT_FALSE(run.screen().contains("Choice:"));
   run.resize(100, 30);

@@ -148,8 +148,30 @@ void Mutate(std::mt19937& rng, pc::Machine& m, int& cols, int& rows, bool& resiz
                                       'Z',  '#',  0xB0, 0xDB, 0xC9, 0x01};
     return kGlyphs[pick(0, sizeof kGlyphs - 1)];
   };
+  // A block of rows shifted up or down, new rows drawn in; returns its first and last row.
+  auto shift_block = [&] {
+    const int top = pick(0, screen_rows - 2), bottom = pick(top + 1, screen_rows - 1);
+    const int by = pick(1, std::max(1, (bottom - top) / 2)) * (pick(0, 1) ? 1 : -1);
+    uint8_t copy[pc::kMaxRows][kColumns][2];
+    for (int r = top; r <= bottom; ++r)
+      for (int c = 0; c < kColumns; ++c) {
+        copy[r][c][0] = m.video.ch(c, r);
+        copy[r][c][1] = m.video.attr(c, r);
+      }
+    const uint8_t fill_attr = random_attr();
+    for (int r = top; r <= bottom; ++r) {
+      const int from = r + by;
+      for (int c = 0; c < kColumns; ++c) {
+        if (from >= top && from <= bottom)
+          m.video.put(c, r, copy[from][c][0], copy[from][c][1]);
+        else
+          m.video.put(c, r, pick(0, 2) ? ' ' : random_ch(), fill_attr);
+      }
+    }
+    return std::pair{top, bottom};
+  };
   resized = false;
-  switch (pick(0, 10)) {
+  switch (pick(0, 11)) {
     case 0:
     case 1: {  // scattered cells
       for (int n = pick(1, 40); n > 0; --n)
@@ -164,23 +186,18 @@ void Mutate(std::mt19937& rng, pc::Machine& m, int& cols, int& rows, bool& resiz
     }
     case 3:
     case 4: {  // a block of rows shifted up or down, new rows drawn in
-      const int top = pick(0, screen_rows - 2), bottom = pick(top + 1, screen_rows - 1);
-      const int by = pick(1, std::max(1, (bottom - top) / 2)) * (pick(0, 1) ? 1 : -1);
-      uint8_t copy[pc::kMaxRows][kColumns][2];
-      for (int r = top; r <= bottom; ++r)
-        for (int c = 0; c < kColumns; ++c) {
-          copy[r][c][0] = m.video.ch(c, r);
-          copy[r][c][1] = m.video.attr(c, r);
-        }
-      const uint8_t fill_attr = random_attr();
-      for (int r = top; r <= bottom; ++r) {
-        const int from = r + by;
-        for (int c = 0; c < kColumns; ++c) {
-          if (from >= top && from <= bottom)
-            m.video.put(c, r, copy[from][c][0], copy[from][c][1]);
-          else
-            m.video.put(c, r, pick(0, 2) ? ' ' : random_ch(), fill_attr);
-        }
+      shift_block();
+      break;
+    }
+    case 10: {  // the same with a few cells changed in the block, or the pointer standing in it
+      const auto [top, bottom] = shift_block();
+      for (int n = pick(0, 9); n > 0; --n)
+        m.video.put(pick(0, kColumns - 1), pick(top, bottom), random_ch(), random_attr());
+      if (pick(0, 1)) {
+        pc::Regs r;
+        r.ax = 1;
+        m.mouse.interrupt(r);
+        m.mouse.host_report(pick(0, kColumns - 1), pick(top, bottom), 0);
       }
       break;
     }

@@ -1,8 +1,12 @@
 // What the presenter sends, read back through a real terminal emulator.
 #include "platform/terminal/presenter.h"
+#include "platform/terminal/size_notice.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
+#include "platform/cp437.h"
 #include "platform/machine.h"
 #include "platform/terminal/final_screen.h"
 #include "platform/terminal/sgr.h"
@@ -200,12 +204,28 @@ TEST_F(PresenterTest, CursorFollowsThePcCursor) {
   EXPECT_FALSE(vt_.cursor_visible());
 }
 
+TEST(SizeNotice, WrapsAtWordBoundaries) {
+  struct {
+    const char* text;
+    int width;
+    std::vector<std::string> lines;
+  } const cases[] = {
+      {"one two three", 7, {"one two", "three"}},
+      {"one two three", 3, {"one", "two", "thr", "ee"}},  // a word longer than a line is cut
+      {"  spaced   out  ", 80, {"spaced out"}},
+      {"abc", 0, {"a", "b", "c"}},
+      {"", 10, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pc::WrapWords(c.text, c.width), c.lines) << c.text;
+}
+
 TEST_F(PresenterTest, SmallTerminalGetsANoticeAndGrowingBackRepaints) {
   put(0, 0, 'Z', 0x07);
   resize(60, 20);
   frame();
-  EXPECT_EQ(vt_.row_text(0) + vt_.row_text(1),
-            "DUSKHARBOR needs a terminal of at least 80x25 (this one is 60x20)");
+  // Broken at word boundaries, and saying what to do.
+  EXPECT_EQ(vt_.row_text(0), "DUSKHARBOR needs a terminal of at least 80x25 (this one is");
+  EXPECT_EQ(vt_.row_text(1), "60x20). Make the window at least 80x25: drag its corner or");
   EXPECT_EQ(frame(), "") << "the notice is sent once";
 
   resize(90, 30);
@@ -354,6 +374,97 @@ TEST_F(PresenterTest, OneLineScrollOfAWindowIsARegionScrollWhereKnownSafe) {
         << presenter.profile().name << ": " << out;
     if (c.region) {
       EXPECT_LT(out.size(), 200u) << presenter.profile().name << " scrolls and sends one line";
+    }
+  }
+}
+
+// Scroll regions set (DECSTBM with margins; the reset has none).
+int RegionsSet(const std::string& out) {
+  int n = 0;
+  for (size_t at = 0; (at = out.find("\x1b[", at)) != std::string::npos; ++at) {
+    size_t end = at + 2;
+    while (end < out.size() && (std::isdigit(static_cast<unsigned char>(out[end])) || out[end] == ';'))
+      ++end;
+    n += end > at + 2 && end < out.size() && out[end] == 'r';
+  }
+  return n;
+}
+
+// A text window scrolled by a line while a few of its cells stay put: the pointer, a figure,
+// marks. The moved rows then differ from where they came from in those cells. One scroll and
+// the cells patched where that is shorter; two scrolls and the split rows painted where not.
+TEST_F(PresenterTest, ScrollWithAFewCellsThatStayPutPatchesThemWhereThatIsShorter) {
+  struct Case {
+    const char* name;
+    int by;            // +1: the text moves up a line (Down), -1: down (Up)
+    int line_length;   // of every text line
+    bool pointer;      // the pointer over column 10 of row 10
+    int figure;        // cells of a figure on row 12 that counts the lines scrolled
+    int marks;         // cells on row 12, far apart, each its own colour, that stay
+    int regions;       // scroll regions the frame sets
+  };
+  const Case cases[] = {
+      {"pointer, text up", 1, 60, true, 0, 0, 1},
+      {"pointer, text down", -1, 60, true, 0, 0, 1},
+      {"a figure changing", 1, 60, false, 3, 0, 1},
+      // Patching eight cells of their own colours twice costs more than a second scroll and
+      // the two split rows' short lines painted again.
+      {"eight marks beside short lines", 1, 12, false, 0, 8, 2},
+  };
+  auto line = [](int n, int length) {  // every line unlike its neighbours
+    std::string text;
+    for (int i = 0; i < length; ++i) text += static_cast<char>('a' + (n * 7 + i * i) % 26);
+    return text;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pc::Presenter presenter;
+    presenter.set_profile(pc::XtermProfile());
+    pty::VtScreen vt(80, 25);
+    vt.feed("\x1b[?7l");  // autowrap off, as the host's set-up leaves it
+    pc().set_cursor_visible(false);
+    pc::Regs r;
+    r.ax = 0;
+    pc().mouse.interrupt(r);
+    if (c.pointer) {
+      r.ax = 1;
+      pc().mouse.interrupt(r);
+      pc().mouse.host_report(10, 10, 0);
+    }
+    auto draw = [&](int first) {
+      for (int row = 0; row < 25; ++row)
+        for (int col = 0; col < 80; ++col) put(col, row, ' ', 0x07);
+      for (int col = 0; col < 80; ++col) put(col, 0, '=', 0x1F);  // fixed header and footer
+      for (int col = 0; col < 80; ++col) put(col, 24, '=', 0x1F);
+      for (int row = 1; row < 24; ++row) {
+        const std::string text = line(first + row, c.line_length);
+        for (size_t i = 0; i < text.size(); ++i) put(1 + static_cast<int>(i), row, text[i], 0x0E);
+      }
+      for (int i = 0; i < c.figure; ++i)
+        put(70 + i, 12, static_cast<uint8_t>('0' + (first * 7 / (i + 1)) % 10), 0x0F);
+      for (int i = 0; i < c.marks; ++i)
+        put(20 + 7 * i, 12, '*', static_cast<uint8_t>(0x09 + i % 7));
+    };
+    auto frame_of = [&](int first) {
+      draw(first);
+      presenter.render(pc(), 0, out_);
+      vt.feed(out_);
+      for (int row = 0; row < 25; ++row)
+        for (int col = 0; col < 80; ++col) {
+          const pc::CellLook look = pc::LookAt(pc(), col, row, false);
+          const pty::Cell got = vt.cell(col, row);
+          ASSERT_EQ(pty::DosBg(got), look.bg) << col << "," << row;
+          if (!pc::BlankGlyph(look.glyph)) {
+            ASSERT_EQ(got.ch, pc::kCp437ToUnicode[look.glyph]) << col << "," << row;
+            ASSERT_EQ(pty::DosFg(got), look.fg) << col << "," << row;
+          }
+        }
+    };
+    frame_of(5);
+    frame_of(5 + c.by);
+    EXPECT_EQ(RegionsSet(out_), c.regions) << out_;
+    if (c.regions == 1) {
+      EXPECT_LT(out_.size(), 160u) << "one scroll, a new line and a few cells: " << out_;
     }
   }
 }

@@ -17,7 +17,8 @@ struct ModesCase {
 };
 
 const ModesCase kCases[] = {
-    {"magazine", {}, pty::MouseMode::kMove},
+    {"magazine", {.reader_cursor = 2}, pty::MouseMode::kMove},
+    {"magazine_reader_cursor_unknown", {}, pty::MouseMode::kMove},
     {"magazine_without_mouse", {.mouse = false}, pty::MouseMode::kNone},
     {"magazine_on_the_linux_console", {.alt_screen = false}, pty::MouseMode::kMove},
     {"picture_viewer", {.mouse_motion = false, .dos_cursor = false}, pty::MouseMode::kClick},
@@ -33,15 +34,20 @@ TEST(SequencesTest, SetUpAndGiveBackEveryMode) {
     EXPECT_EQ(vt.mouse_mode(), c.mouse);
     EXPECT_FALSE(vt.cursor_visible());
     EXPECT_EQ(setup.find("\x1b[?1006h") != std::string::npos, c.modes.mouse) << "SGR encoding";
-    // The shape is set only by the program that owns it; the viewer leaves the magazine's.
-    EXPECT_EQ(setup.find("\x1b[3 q") != std::string::npos, c.modes.dos_cursor);
+    // The shape is set only by the program that owns it (the viewer leaves the magazine's),
+    // and only where the reader's can be put back.
+    const bool shaped = c.modes.dos_cursor && c.modes.reader_cursor >= 0;
+    EXPECT_EQ(setup.find("\x1b[3 q") != std::string::npos, shaped);
 
     const std::string teardown = pc::TeardownSequence(c.modes);
     vt.feed(teardown);
     EXPECT_FALSE(vt.alt_screen());
     EXPECT_EQ(vt.mouse_mode(), pty::MouseMode::kNone);
     EXPECT_TRUE(vt.cursor_visible());
-    EXPECT_EQ(teardown.find("\x1b[0 q") != std::string::npos, c.modes.dos_cursor);
+    EXPECT_EQ(teardown.find(" q") != std::string::npos, shaped);
+    if (shaped) {
+      EXPECT_NE(teardown.find("\x1b[2 q"), std::string::npos) << "the reader's own style";
+    }
     EXPECT_NE(teardown.find(pc::MouseOffSequence()), std::string::npos);
     EXPECT_EQ(teardown[0], '\x18') << "a sequence cut short is cancelled first";
     EXPECT_TRUE(vt.probe_autowrap());

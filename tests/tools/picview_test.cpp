@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "pseudo_terminal.h"
+#include "vterm_screen.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -150,6 +151,8 @@ class PicviewPty : public PicviewTest {
     ASSERT_EQ(ioctl(term.slave(), TIOCSWINSZ, &window_), 0);
     // The slave's modes as a shell would leave them, before picview touches them.
     ASSERT_EQ(tcgetattr(term.slave(), &before_), 0);
+    // Input waiting before the viewer starts, as if sent to whoever ran before it.
+    ASSERT_TRUE(pty::WriteAll(term.master(), stale_));
     pid_ = term.fork_child();
     ASSERT_GE(pid_, 0);
     if (pid_ == 0) {
@@ -160,6 +163,9 @@ class PicviewPty : public PicviewTest {
       for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
       setenv("TERM", "xterm-256color", 1);
+      unsetenv("TMUX");
+      unsetenv("STY");
+      for (const auto& [name, value] : env_) setenv(name.c_str(), value.c_str(), 1);
       execv(DH_PICVIEW_EXE, argv.data());
       _exit(127);
     }
@@ -240,6 +246,8 @@ class PicviewPty : public PicviewTest {
       EXPECT_NE(tail.find(seq), std::string::npos) << "missing " << seq + 1;
   }
   winsize window_{30, 100, 0, 0};  // rows, cols, pixels across and down (0: not said)
+  std::vector<std::pair<std::string, std::string>> env_;  // set for the viewer, over TERM's
+  std::string stale_;                                      // waiting in its input at start
   pid_t pid_ = -1;
   int master_ = -1;
   int wstatus_ = 0;
@@ -423,14 +431,177 @@ TEST_F(PicviewPty, AnyWindowCostsAboutAnEightyByTwentyFiveOne) {
       at = next;
     }
     // A window too small for a picture gets a notice (cut to its size).
-    if (c.then.ws_col >= 10 && c.then.ws_row < 4)
-      EXPECT_NE(screen_.find("The window", screen_.rfind("\x1b[2J")), std::string::npos) << screen_.substr(screen_.size() > 400 ? screen_.size() - 400 : 0);
+    if (c.then.ws_col >= 10 && c.then.ws_row < 4) {
+      EXPECT_NE(screen_.find("The window", screen_.rfind("\x1b[2J")), std::string::npos)
+          << screen_.substr(screen_.size() > 400 ? screen_.size() - 400 : 0);
+    }
     const long rss = PeakRssKb(pid_);
     std::printf("[ figures  ] %s: largest frame %zu bytes, peak RSS %ld KiB\n", c.name, largest,
                 rss);
     EXPECT_GT(rss, 0);
     EXPECT_LT(rss, 32 * 1024);
     EXPECT_LT(largest, size_t{1} << 20);
+    Send("k");
+    EXPECT_EQ(Finish(), 0);
+    ExpectTerminalAsFound();
+    close(master_);
+    master_ = -1;
+  }
+}
+
+// Answers that were already waiting before the viewer asked (the magazine's own, late) are not
+// its fence: it waits for the DA1 that answers its own query and reads what came before that.
+// A key among the stale answers still counts: the picture is shown and ends at once.
+TEST_F(PicviewPty, AnswersWaitingBeforeItAsksAreNotItsOwn) {
+  constexpr const char* kSixel = "\x1bP>|XTerm(379)\x1b\\\x1b[?63;1;2;4;6;9;15;16;22;28c";
+  const struct {
+    const char* name;
+    const char* stale;
+    bool key;
+  } cases[] = {
+      {"an_answer", "\x1b[?62c", false},
+      {"answers_and_a_key", "\x1bP1$r0m\x1b\\\x1b[?62;22cx", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen_.clear();
+    stale_ = c.stale;
+    Start({"-M", "320x200x256", "DHB3.DAT"}, kSixel);
+    ASSERT_TRUE(ReadUntil("Press a key or click to return"));
+    const size_t frame = screen_.find("\x1b[2J", screen_.find("\x1b[c"));
+    ASSERT_NE(frame, std::string::npos);
+    EXPECT_NE(screen_.find("\x1bP", frame), std::string::npos) << "no sixel";
+    if (c.key) {
+      EXPECT_EQ(Finish(), 0);  // the key typed ahead ends it, once shown
+      EXPECT_FALSE(Running());
+    } else {
+      EXPECT_TRUE(Running());
+      Send("k");
+      EXPECT_EQ(Finish(), 0);
+    }
+    ExpectTerminalAsFound();
+    EXPECT_NE(screen_.find("shown with sixel graphics"), std::string::npos);
+    close(master_);
+    master_ = -1;
+  }
+}
+
+// Under tmux or GNU screen the kitty query's APC would be taken for a title: it is not sent.
+// The cell size is asked everywhere queries are.
+TEST_F(PicviewPty, NoKittyQueryUnderAMultiplexer) {
+  const struct {
+    const char* name;
+    const char* variable;
+    const char* value;
+    bool kitty;
+  } cases[] = {
+      {"xterm", "TERM", "xterm-256color", true},
+      {"tmux_by_its_variable", "TMUX", "socket,4242,0", false},
+      {"tmux_by_its_term", "TERM", "tmux-256color", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen_.clear();
+    env_ = {{c.variable, c.value}};
+    Start({"-SUPPRESS", "-Q", "DHB5.DAT"});
+    const std::string query = screen_.substr(0, screen_.find("\x1b[c"));
+    EXPECT_EQ(query.find("\x1b_") != std::string::npos, c.kitty);
+    EXPECT_NE(query.find("\x1b[16t\x1b[14t\x1b[18t"), std::string::npos);
+    Send("k");
+    EXPECT_EQ(Finish(), 0);
+    close(master_);
+    master_ = -1;
+  }
+}
+
+// The picture's size in cells as the screen shows it: the written cells across its middle
+// row and down its middle column (the margins are left to the erase where it fills in black).
+struct Extent {
+  int cols = 0, rows = 0;
+};
+Extent PictureExtent(const pty::VtScreen& s) {
+  Extent e;
+  for (int c = 0; c < s.cols(); ++c) e.cols += s.cell(c, s.rows() / 2).ch != 0;
+  for (int r = 0; r < s.rows(); ++r) e.rows += s.cell(s.cols() / 2, r).ch != 0;
+  return e;
+}
+
+// A 4:3 picture is 4:3 on the terminal's own cells, whichever way it tells their size: in the
+// window size, or only in its answers (VTE: no pixels in the window size, no CSI 16 t). A
+// resize keeps the cell learned.
+TEST_F(PicviewPty, APictureKeepsItsShapeOnTheTerminalsCells) {
+  const struct {
+    const char* name;
+    winsize window;
+    const char* answer;
+    double cell_w, cell_h;  // what the terminal really has
+  } cases[] = {
+      {"window_size_pixels", {24, 80, 800, 552}, "\x1b[?62;22c", 10, 23},
+      {"cell_report", {24, 80, 0, 0}, "\x1b[6;23;10t\x1b[?62;22c", 10, 23},
+      {"vte_text_area_report", {24, 80, 0, 0}, "\x1b[4;552;800t\x1b[8;24;80t\x1b[?62;22c", 10, 23},
+      {"text_area_pixels_alone", {24, 80, 0, 0}, "\x1b[4;552;800t\x1b[?62;22c", 10, 23},
+      {"nothing_a_usual_cell", {24, 80, 0, 0}, "\x1b[?62;22c", 10, 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen_.clear();
+    window_ = c.window;
+    Start({"-SUPPRESS", "-Q", "-M", "320x200x256", "DHB3.DAT"}, c.answer);
+    ASSERT_TRUE(Running());
+    pty::VtScreen vt(c.window.ws_col, c.window.ws_row);
+    vt.feed(screen_);
+    const Extent e = PictureExtent(vt);
+    EXPECT_NEAR(e.cols * c.cell_w / (e.rows * c.cell_h), 4.0 / 3.0, 4.0 / 3.0 * 0.02)
+        << e.cols << "x" << e.rows << " cells";
+    if (c.window.ws_xpixel == 0) {
+      // Larger in cells, the same cells: the picture keeps its shape.
+      const size_t before = screen_.size();
+      const winsize larger{30, 100, 0, 0};
+      ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &larger), 0);
+      ReadUntilQuiet();
+      pty::VtScreen resized(100, 30);
+      resized.feed(screen_.substr(before));
+      const Extent r = PictureExtent(resized);
+      EXPECT_NEAR(r.cols * c.cell_w / (r.rows * c.cell_h), 4.0 / 3.0, 4.0 / 3.0 * 0.02)
+          << r.cols << "x" << r.rows << " cells after the resize";
+    }
+    Send("k");
+    EXPECT_EQ(Finish(), 0);
+    close(master_);
+    master_ = -1;
+  }
+}
+
+// Where an erase shows the terminal's default background (GNU screen), the margins around the
+// picture are painted black cell by cell; where it fills in the colour set (xterm) they are left
+// to the erase, which costs nothing.
+TEST_F(PicviewPty, MarginsAreBlackWithoutBackgroundColourErase) {
+  const struct {
+    const char* term;
+    bool painted;
+  } cases[] = {{"xterm-256color", false}, {"screen", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.term);
+    screen_.clear();
+    env_ = {{"TERM", c.term}};
+    Start({"-M", "320x200x256", "DHB3.DAT"}, c.painted ? nullptr : "\x1b[?62;22c");
+    ASSERT_TRUE(ReadUntil("Press a key or click to return"));
+    ReadUntilQuiet();
+    pty::VtScreen vt(window_.ws_col, window_.ws_row);
+    vt.feed(screen_);
+    int left_to_the_erase = 0;
+    for (int r = 0; r < vt.rows(); ++r)
+      for (int col = 0; col < vt.cols(); ++col) left_to_the_erase += vt.cell(col, r).ch == 0;
+    if (c.painted) EXPECT_EQ(left_to_the_erase, 0);
+    else EXPECT_GT(left_to_the_erase, 0);
+    // The window is larger than the PC's screen: its edges are margins, black all round.
+    for (int r = 0; r < vt.rows(); ++r)
+      for (int col = 0; col < vt.cols(); ++col) {
+        if (r != 0 && r != vt.rows() - 1 && col != 0 && col != vt.cols() - 1) continue;
+        const pty::Cell cell = vt.cell(col, r);
+        ASSERT_EQ(pty::DosBg(cell), 0) << "at " << col << "," << r;
+        ASSERT_TRUE(cell.ch == 0 || cell.ch == U' ') << "at " << col << "," << r;
+      }
     Send("k");
     EXPECT_EQ(Finish(), 0);
     ExpectTerminalAsFound();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cell_size.h"
 #include "options.h"
 #include "picture.h"
 #include "probe.h"
@@ -38,6 +39,11 @@ int main(int argc, char** argv) {
   picview::ReaderInput input;
   const picview::Probed answers =
       picview::AskTerminal(term.input_fd(), term.output_fd(), 1'000'000, input);
+  // The cell's pixels, where the window size has none, as the answers give them for the size
+  // the terminal had when asked.
+  picview::Screen asked;
+  term.size(&asked.cols, &asked.rows, &asked.px_w, &asked.px_h);
+  const picview::CellSize cell = picview::CellFromAnswers(answers, asked.cols, asked.rows);
   picview::Renderer renderer(answers);
   term.set_kitty_images(renderer.graphics() == picview::Graphics::Kitty);
 
@@ -46,7 +52,7 @@ int main(int argc, char** argv) {
     if (draw) {
       picview::Screen s;
       term.size(&s.cols, &s.rows, &s.px_w, &s.px_h);
-      term.write(renderer.frame(pic, opt, s));
+      term.write(renderer.frame(pic, opt, picview::WithPixels(s, cell)));
     }
     const picview::Terminal::Event e =
         answers.key ? picview::Terminal::Event::Key : term.wait(input);

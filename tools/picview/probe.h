@@ -1,11 +1,13 @@
 // Asking the terminal which graphics it has, instead of guessing from an environment that does
 // not cross SSH: sixel (DA1 attribute 4), kitty graphics (its query), iTerm2's images (by the
-// name XTVERSION gives), and whether it shows direct colour. One write, fenced by DA1, read
-// for at most a second.
+// name XTVERSION gives), whether it shows direct colour, and the pixels of its cells where
+// the window size has none. One write, fenced by DA1, read for at most a second; whatever
+// was waiting before the write (the magazine's own late answers) is not taken for ours.
 #pragma once
 #include <cstdint>
 #include <string>
 
+#include "platform/terminal/capabilities.h"
 #include "reader_input.h"
 
 namespace picview {
@@ -16,10 +18,14 @@ struct Probed {
   bool sixel = false, kitty = false, iterm = false;
   bool direct_colour = false;
   std::string name;       // XTVERSION's answer
+  // Pixels of a cell (CSI 16 t), of the text area (CSI 14 t), and the text area in cells
+  // (CSI 18 t); 0 where the terminal did not say.
+  pc::CapabilityProbe::Size cell_px, window_px, text_cells;
   bool key = false;       // the reader pressed a key or clicked meanwhile
 };
 
 // Asks on out_fd and reads the answers from in_fd, which must be in raw mode, through input.
+// Input already waiting is read first: its keys count, its answers belong to someone else.
 // Keys typed meanwhile are not lost: they set `key` (and stay in input). Answers never count
 // as keys; late ones, after the probe, are skipped by input all the same.
 Probed AskTerminal(int in_fd, int out_fd, uint64_t limit_us, ReaderInput& input);

@@ -9,7 +9,9 @@
 #include <string_view>
 
 #include "platform/terminal/capabilities.h"
+#include "platform/terminal/presenter.h"
 #include "platform/terminal/terminal_guard.h"
+#include "platform/terminal/terminal_profile.h"
 
 namespace picview {
 namespace {
@@ -32,6 +34,13 @@ std::string MoveTo(int col, int row) {
   return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
 }
 
+// Writes spaces in the current colours over [from, to) of a row.
+void PaintRun(std::string& f, int row, int from, int to) {
+  if (from >= to) return;
+  f += MoveTo(from, row);
+  f.append(static_cast<size_t>(to - from), ' ');
+}
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -39,6 +48,8 @@ struct Renderer::Impl {
   ChafaCanvasMode canvas_mode = CHAFA_CANVAS_MODE_TRUECOLOR;
   ChafaPixelMode pixel_mode = CHAFA_PIXEL_MODE_SYMBOLS;
   bool truecolor = false;
+  // Erases fill with the background colour set: otherwise the margins are painted.
+  bool bce = false;
 };
 
 Placement Fit(const Picture& pic, const Options& opt, const Screen& screen, int rows_free) {
@@ -71,9 +82,14 @@ Renderer::Renderer(const Probed& answers) : impl_(new Impl) {
   impl_->term = chafa_term_db_detect(chafa_term_db_get_default(), env);
   g_strfreev(env);
   auto have = [this](ChafaTermSeq s) { return chafa_term_info_have_seq(impl_->term, s); };
+  // Whether an erase shows the black it was given, as the magazine's own screen decides it;
+  // under a multiplexer (GNU screen) it shows the terminal's default background instead.
+  const char* term = std::getenv("TERM");
+  impl_->bce = pc::ProfileForTerm(term).bce &&
+               !pc::UnderMultiplexer(term, std::getenv("TMUX"), std::getenv("STY"));
   // The depth as the magazine chooses it: environment and override, upgraded by the answers.
   const char* colors = std::getenv("DUSKHARBOR_COLORS");
-  pc::ColorDepth depth = pc::DepthFromEnvironment(std::getenv("TERM"), std::getenv("COLORTERM"), colors);
+  pc::ColorDepth depth = pc::DepthFromEnvironment(term, std::getenv("COLORTERM"), colors);
   if (answers.direct_colour && !pc::ParseDepth(colors, &depth)) depth = pc::ColorDepth::k24bit;
   impl_->truecolor = depth == pc::ColorDepth::k24bit;
 
@@ -173,6 +189,23 @@ std::string Renderer::frame(const Picture& pic, const Options& opt, const Screen
   at.row += top;
   std::string f = impl_->truecolor ? "\x1b[0;48;2;0;0;0m" : "\x1b[0;40m";
   f += "\x1b[2J";
+  if (!impl_->bce) {
+    // Every cell the picture's symbols do not cover (a graphics image may leave cells at its
+    // edges uncovered, so under one the whole area is painted), in the band around the PC's
+    // screen the magazine paints too: a huge window costs no more than a usual one.
+    const int x0 = std::max(0, left - pc::kMarginBandCols);
+    const int x1 = std::min(window.cols, left + screen.cols + pc::kMarginBandCols);
+    const int y0 = std::max(0, top - pc::kMarginBandRows);
+    const int y1 = std::min(window.rows, top + screen.rows + pc::kMarginBandRows);
+    for (int row = y0; row < y1; ++row) {
+      if (pixels || row < at.row || row >= at.row + at.rows) {
+        PaintRun(f, row, x0, x1);
+      } else {
+        PaintRun(f, row, x0, std::min(x1, at.col));
+        PaintRun(f, row, std::max(x0, at.col + at.cols), x1);
+      }
+    }
+  }
   if (pixels) {
     f += MoveTo(at.col, at.row);
     f.append(out->str, out->len);

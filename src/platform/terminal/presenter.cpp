@@ -6,6 +6,7 @@
 
 #include "platform/cp437.h"
 #include "platform/machine.h"
+#include "platform/terminal/size_notice.h"
 
 namespace pc {
 namespace {
@@ -51,11 +52,12 @@ constexpr uint8_t kAnyFg = 0xFE;
 // Row hashes find rows that moved; equal hashes are confirmed cell by cell.
 template <typename Cell>
 uint64_t RowHash(const Cell* row) {
+  // A cell's three bytes at a time: one multiply a cell keeps the rounds cheap.
   uint64_t h = 1469598103934665603ull;
   for (int col = 0; col < kColumns; ++col) {
-    h = (h ^ row[col].ch) * 1099511628211ull;
-    h = (h ^ row[col].pen.fg) * 1099511628211ull;
-    h = (h ^ row[col].pen.bg) * 1099511628211ull;
+    const uint64_t cell = row[col].ch | uint64_t{row[col].pen.fg} << 8 |
+                          uint64_t{row[col].pen.bg} << 16;
+    h = (h ^ cell) * 1099511628211ull;
   }
   return h;
 }
@@ -66,6 +68,21 @@ int RowDiff(const Cell* a, const Cell* b) {
   for (int col = 0; col < kColumns; ++col) n += !(a[col] == b[col]);
   return n;
 }
+
+// The cells in which two rows differ, or -1 as soon as they are more than limit.
+template <typename Cell>
+int RowDiffUpTo(const Cell* a, const Cell* b, int limit) {
+  int n = 0;
+  for (int col = 0; col < kColumns; ++col)
+    if (!(a[col] == b[col]) && ++n > limit) return -1;
+  return n;
+}
+
+// A moved row may differ from the row it came from in this many cells, to be patched after
+// the scroll; each costs about a cursor move and a colour besides its glyph, counted here in
+// cells painted in a run.
+constexpr int kMostPatchedCells = 8;
+constexpr int kPatchCellCost = 8;
 
 }  // namespace
 
@@ -397,7 +414,10 @@ void Presenter::paint_margins(Term& t, std::string& out) const {
 }
 
 // Rows that moved up or down as a block go by scrolling a region, then are drawn no more.
-void Presenter::shift_rows(Term& t, std::string& out) {
+// With a tolerance, a row counts as moved when it differs from the row it came from in at
+// most that many cells (the pointer's cell, a status figure): those are patched afterwards,
+// so one scroll can carry a block that the pointer would otherwise split in two.
+void Presenter::shift_rows(Term& t, std::string& out, int tolerance) {
   const int rows = shown_rows_;
   if (!profile_.scroll_region || rows < 2) return;
   // Lines scrolled in would show the terminal's own colours in the side margins.
@@ -423,23 +443,42 @@ void Presenter::shift_rows(Term& t, std::string& out) {
     uint8_t best_fill = 0;
     for (int by = -(rows - 1); by < rows; ++by) {
       if (by == 0) continue;
-      // Target row r shows what row r + by shows now.
+      // Target row r shows what row r + by shows now, but for the cells left to patch: -1
+      // when those are more than the tolerance. Equal hashes count as equal rows here.
+      auto left = [&](int r) {
+        if (want_hash[r] == shown_hash[r + by]) return 0;
+        return tolerance ? RowDiffUpTo(target_[r], t.cells[r + by], tolerance) : -1;
+      };
       const int lo = std::max(0, -by), hi = std::min(rows, rows - by);
+      if (tolerance) {
+        // Only a shift that moves some changed row exactly is worth looking at more closely.
+        bool any = false;
+        for (int r = lo; r < hi && !any; ++r) any = diff[r] && want_hash[r] == shown_hash[r + by];
+        if (!any) continue;
+      }
       for (int a = lo; a < hi;) {
-        auto moved = [&](int r) { return want_hash[r] == shown_hash[r + by]; };
-        if (!moved(a)) {
+        if (left(a) < 0) {
           ++a;
           continue;
         }
-        int b = a;
-        int gain = -12;  // the region, the scroll and the reset
-        while (b < hi && moved(b)) gain += diff[b++];
+        // Within the run of moved rows, the block that saves most: each row saves its
+        // changed cells, less what patching its cells left costs (the longest on ties).
+        int start = a, top_row = a, end_row = a, b = a;
+        int sum = 0, best_sum = INT_MIN;
+        for (int l; b < hi && (l = left(b)) >= 0; ++b) {
+          const int saved = diff[b] - l * kPatchCellCost;
+          if (sum < 0) sum = 0, start = b;
+          sum += saved;
+          if (sum >= best_sum) best_sum = sum, top_row = start, end_row = b + 1;
+        }
+        int gain = best_sum - 12;  // the region, the scroll and the reset
         if (gain <= best_gain) {  // the rows it brings in seldom make up for it
           a = b;
           continue;
         }
-        const int top = by > 0 ? a : a + by, bottom = by > 0 ? b - 1 + by : b - 1;
-        const int first_new = by > 0 ? b : a + by, end_new = by > 0 ? b + by : a;
+        const int first = top_row, last = end_row;  // moved rows [first, last)
+        const int top = by > 0 ? first : first + by, bottom = by > 0 ? last - 1 + by : last - 1;
+        const int first_new = by > 0 ? last : first + by, end_new = by > 0 ? last + by : first;
         // The rows scrolled in: blank in the fill colour, or unknown without bce.
         int count[8] = {};
         for (int r = first_new; r < end_new; ++r)
@@ -463,7 +502,8 @@ void Presenter::shift_rows(Term& t, std::string& out) {
     // Equal hashes are confirmed cell by cell before anything is sent.
     for (int r = best_top; r <= best_bottom; ++r) {
       const int from = r + best_by;
-      if (from >= best_top && from <= best_bottom && RowDiff(target_[r], t.cells[from]) != 0)
+      if (from >= best_top && from <= best_bottom &&
+          RowDiffUpTo(target_[r], t.cells[from], tolerance) < 0)
         return;
     }
     scroll_block(t, best_top, best_bottom, best_by, best_fill, out);
@@ -523,15 +563,11 @@ void Presenter::render_notice(std::string& out) {
   AppendSgr(out, term_.pen, kBlankPen, depth_);
   term_.pen = kBlankPen;
   out += "\x1b[2J";
-  char text[96];
-  const int len = snprintf(text, sizeof text,
-                           "DUSKHARBOR needs a terminal of at least %dx%d (this one is %dx%d)",
-                           kMinCols, kMinRows, cols_, rows_);
-  // Broken into lines of the terminal's width.
-  const int width = std::max(cols_, 1);
-  for (int start = 0, row = 0; start < len && row < std::max(rows_, 1); start += width, ++row) {
+  const std::vector<std::string> lines =
+      WrapWords(SizeNoticeText(kMinCols, kMinRows, cols_, rows_), cols_);
+  for (int row = 0; row < static_cast<int>(lines.size()) && row < std::max(rows_, 1); ++row) {
     AppendCup(out, 0, row);
-    out.append(text + start, static_cast<size_t>(std::min(width, len - start)));
+    out += lines[static_cast<size_t>(row)];
   }
   notice_shown_ = true;
   full_ = true;  // whatever comes after the notice starts from a clear screen
@@ -567,23 +603,30 @@ void Presenter::render(const Machine& m, uint64_t now_us, std::string& out) {
           glyphs += target_[row][col].pen.fg != kAnyFg;
         }
       if (changed) {
-        // Tried up to three ways, the shortest kept: rows moved by scrolling then the rest
-        // painted, only painted, or cleared and painted.
-        for (int i = 0; i < 2; ++i) {
+        // Tried up to four ways, the shortest kept: rows moved by scrolling then the rest
+        // painted, the same with rows that moved all but a few cells (patched after the
+        // scroll), only painted, or cleared and painted.
+        for (int i = 0; i < 3; ++i) {
           trial_[i] = term_;
           tried_[i].clear();
         }
-        shift_rows(trial_[0], tried_[0]);
+        shift_rows(trial_[0], tried_[0], 0);
         const bool shifted = !tried_[0].empty();
+        shift_rows(trial_[2], tried_[2], kMostPatchedCells);
+        const bool near_shifted = !tried_[2].empty() && tried_[2] != tried_[0];
         paint(trial_[0], tried_[0]);
         if (shifted) paint(trial_[1], tried_[1]);
         int best = shifted && tried_[1].size() < tried_[0].size() ? 1 : 0;
+        if (near_shifted) {
+          paint(trial_[2], tried_[2]);
+          if (tried_[2].size() < tried_[best].size()) best = 2;
+        }
         // A clear costs at least its own sequence and a byte per glyph on the screen.
         if (static_cast<size_t>(glyphs) + 4 < tried_[best].size()) {
-          trial_[2] = term_;
-          tried_[2].clear();
-          clear_and_paint(trial_[2], tried_[2]);
-          if (tried_[2].size() < tried_[best].size()) best = 2;
+          trial_[3] = term_;
+          tried_[3].clear();
+          clear_and_paint(trial_[3], tried_[3]);
+          if (tried_[3].size() < tried_[best].size()) best = 3;
         }
         out += tried_[best];
         term_ = trial_[best];

@@ -76,7 +76,7 @@ class Presenter {
   void paint_margins(Term& t, std::string& out) const;
   void paint(Term& t, std::string& out);
   void paint_row(Term& t, int row, std::string& out);
-  void shift_rows(Term& t, std::string& out);
+  void shift_rows(Term& t, std::string& out, int tolerance);
   void scroll_block(Term& t, int top, int bottom, int by, uint8_t fill_bg, std::string& out);
   void move_to(Term& t, int col, int row, std::string& out) const;
   void put_cell(Term& t, int col, int row, std::string& out) const;
@@ -97,8 +97,8 @@ class Presenter {
 
   Shown target_[kMaxRows][kColumns];
   Term term_;
-  Term trial_[3];
-  std::string tried_[3];
+  Term trial_[4];
+  std::string tried_[4];
   mutable std::string scratch_;  // cost estimates, kept to avoid allocating per frame
 };
 

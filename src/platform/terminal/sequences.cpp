@@ -11,7 +11,7 @@ std::string SetupSequence(const TerminalModes& m) {
     if (m.mouse_motion) s += "\x1b[?1002h\x1b[?1003h";
     s += "\x1b[?1006h";
   }
-  if (m.dos_cursor) s += "\x1b[3 q";
+  if (m.dos_cursor && m.reader_cursor >= 0) s += "\x1b[3 q";
   return s;
 }
 
@@ -23,7 +23,11 @@ std::string TeardownSequence(const TerminalModes& m) {
   std::string s = "\x18\x1b[?2026l";
   s += MouseOffSequence();
   s += "\x1b[0m\x1b[?7h";
-  if (m.dos_cursor) s += "\x1b[0 q";
+  if (m.dos_cursor && m.reader_cursor >= 0) {
+    s += "\x1b[";
+    s += std::to_string(m.reader_cursor);
+    s += " q";
+  }
   s += "\x1b[?25h";
   // Cleared (in the terminal's own colours, after SGR 0) and homed before it is left: nothing
   // changes where the alternate screen exists, and where it is ignored (mosh) the last screen

@@ -10,10 +10,14 @@ struct TerminalModes {
   bool mouse = true;         // mouse reporting, when the PC has a mouse driver
   bool mouse_motion = true;  // drags and plain motion reported too, not only presses and releases
   bool dos_cursor = true;    // the cursor shaped as the DOS underline (for when it is shown)
+  // The reader's cursor style (DECSCUSR 0-6) as the terminal told it; -1 when it did not say,
+  // and then the style is left alone: nothing could put the reader's back.
+  int reader_cursor = -1;
 };
 
 // Alternate screen, cursor hidden, autowrap off, mouse reporting (press and release, with
-// mouse_motion drag and plain motion; SGR encoding), cursor shape the DOS underline.
+// mouse_motion drag and plain motion; SGR encoding), cursor shape the DOS underline once the
+// reader's is known.
 std::string SetupSequence(const TerminalModes& m);
 
 // Every mouse reporting mode and encoding a terminal may have been left in, off.
@@ -21,7 +25,7 @@ std::string MouseOffSequence();
 
 // Everything undone, safe to send at any moment: CAN first ends whatever sequence the terminal
 // is in the middle of, then synchronized output ended, every mouse mode off, colours reset,
-// autowrap on, cursor shape reset (when it was set) and shown, main screen.
+// autowrap on, the reader's cursor shape back (when it was changed) and shown, main screen.
 std::string TeardownSequence(const TerminalModes& m);
 
 }  // namespace pc

@@ -28,6 +28,10 @@ namespace {
 constexpr uint64_t kNever = UINT64_MAX;
 constexpr uint64_t kBellGapUs = 100'000;
 constexpr uint64_t kZeroWaitGapUs = 1000;
+// Before the terminal is given back, answers still owed are awaited this long at most.
+constexpr uint64_t kOwedAnswersUs = 500'000;
+// How long the window gets to grow before the first frame is drawn at whatever size it has.
+constexpr uint64_t kGrowWaitUs = 300'000;
 
 bool EnvIs(const char* name, const char* value) {
   const char* v = getenv(name);
@@ -39,7 +43,9 @@ struct Settings {
   TerminalModes modes;
   ColorDepth depth = ColorDepth::k16;
   bool depth_fixed = false;  // DUSKHARBOR_COLORS chose it: answers change nothing
+  bool ask = false;          // the terminal may be asked at all
   bool ask_colour = false;   // ask the terminal whether it shows more than the environment says
+  bool multiplexed = false;  // inside tmux or GNU screen: the window is not ours to size
   uint64_t esc_timeout_us = 0;  // 0: the decoder's own default
 
   static Settings FromEnvironment() {
@@ -53,7 +59,9 @@ struct Settings {
     const char* colors = getenv("DUSKHARBOR_COLORS");
     s.depth = DepthFromEnvironment(term, colorterm, colors);
     s.depth_fixed = ParseDepth(colors, &s.depth);
+    s.ask = QueriesAreSafe(term, getenv("STY"));
     s.ask_colour = ShouldAskColour(term, colorterm, colors, getenv("STY"));
+    s.multiplexed = UnderMultiplexer(term, getenv("TMUX"), getenv("STY"));
     if (const char* ms = getenv("DUSKHARBOR_ESC_MS")) {
       const long v = atol(ms);
       if (v > 0 && v <= 2000) s.esc_timeout_us = static_cast<uint64_t>(v) * 1000;
@@ -80,9 +88,47 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
 
   // The capability queries, once, in one write; the answers arrive as input meanwhile.
   void ask_capabilities() {
-    const std::string q = CapabilityQuery({.colour = true});
+    if (!settings_.ask) return;
+    const std::string q = CapabilityQuery(
+        {.colour = settings_.ask_colour, .cursor_style = settings_.modes.dos_cursor});
     if (!tty_.write_all(q.data(), q.size())) lost_ = true;
     probe_.sent(now_us());
+  }
+
+  // A window smaller than the PC's screen is asked to grow to it (never shrinking a side that
+  // is large enough), and waited for a moment so the first frame need not be the notice. Its
+  // size goes back at the end. Not inside a multiplexer: its pane is not the window.
+  void fit_window() {
+    int cols, rows;
+    tty_.size(cols, rows);
+    if (!settings_.ask || settings_.multiplexed || cols <= 0 || rows <= 0 ||
+        (cols >= kMinCols && rows >= kMinRows))
+      return;
+    grown_cols_ = std::max(cols, kMinCols);
+    grown_rows_ = std::max(rows, kMinRows);
+    const std::string grow = WindowSize(grown_cols_, grown_rows_);
+    if (!tty_.write_all(grow.data(), grow.size())) {
+      lost_ = true;
+      return;
+    }
+    const int reader_cols = cols, reader_rows = rows;
+    const uint64_t until = now_us() + kGrowWaitUs;
+    for (uint64_t now = now_us(); now < until; now = now_us()) {
+      pollfd p{wake_.read_fd(), POLLIN, 0};
+      if (poll(&p, wake_.read_fd() >= 0 ? 1 : 0, static_cast<int>((until - now + 999) / 1000)) > 0)
+        wake_.drain();
+      tty_.size(cols, rows);
+      if (cols == grown_cols_ && rows == grown_rows_) {
+        // Only a window seen to grow on request is shrunk back: one the reader sizes by hand
+        // later is theirs.
+        size_back_ = WindowSize(reader_cols, reader_rows);
+        arm();
+        break;
+      }
+    }
+    guard::TakeEvents();  // the resize is taken right here
+    presenter_.set_size(cols, rows);
+    presenter_.invalidate();
   }
   bool lost() const { return lost_; }
 
@@ -160,7 +206,7 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
   // False when the terminal refused raw mode: nothing is sent, the guard is disarmed (the
   // modes are as they were) and the terminal counts as lost, since keys cannot be read.
   bool enter() {
-    guard::Arm(tty_.out_fd(), tty_.saved(), teardown_);
+    arm();
     if (!tty_.make_raw()) {
       guard::Disarm();
       lost_ = true;
@@ -178,6 +224,8 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
 
   // Gives the terminal back as it was found.
   void leave(int when) {
+    // Answers still on their way would land in whatever reads the terminal next.
+    await_owed_answers();
     // The guard stays armed until the terminal is back: a signal arriving half-way still
     // restores it (a second teardown does no harm).
     if (!lost_ && !tty_.write_all(teardown_.data(), teardown_.size())) lost_ = true;
@@ -217,6 +265,10 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
       frame_ += rows > 0 ? ";1H\r\n" : "H";
     }
     frame_ += "\x1b[0m";
+    // The reader's window size back, unless the reader has sized it since.
+    int cols, rows;
+    tty_.size(cols, rows);
+    if (!size_back_.empty() && cols == grown_cols_ && rows == grown_rows_) frame_ += size_back_;
     tty_.write_all(frame_.data(), frame_.size());
   }
 
@@ -237,9 +289,20 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
     delivered_ = true;
   }
 
-  // An answer to the capability queries: a proven depth repaints the screen in it.
+  // An answer to the capability queries: a proven depth repaints the screen in it; the
+  // reader's cursor style, once known, lets the cursor take the DOS shape.
   void on_answer(const TerminalAnswer& a) override {
-    if (!probe_.on_answer(a, now_us()) || settings_.depth_fixed) return;
+    if (!probe_.on_answer(a, now_us())) return;
+    if (probe_.cursor_style() >= 0 && settings_.modes.reader_cursor < 0 && settings_.modes.dos_cursor) {
+      settings_.modes.reader_cursor = probe_.cursor_style();
+      setup_ = SetupSequence(settings_.modes);
+      teardown_ = TeardownSequence(settings_.modes);
+      if (!lent_) {
+        arm();
+        if (!tty_.write_all("\x1b[3 q", 5)) lost_ = true;
+      }
+    }
+    if (settings_.depth_fixed) return;
     const ColorDepth d = UpgradedDepth(settings_.depth, probe_);
     if (d == presenter_.depth()) return;
     presenter_.set_depth(d);
@@ -256,7 +319,7 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
     leave(TCSADRAIN);
     // Should the magazine die while the child has the terminal, the child is ended first and
     // then everything it may have turned on is turned off, the alternate screen included.
-    guard::Arm(tty_.out_fd(), tty_.saved(), TeardownSequence(TerminalModes{}));
+    guard::Arm(tty_.out_fd(), tty_.saved(), TeardownSequence(TerminalModes{}) + size_back_);
     lent_ = true;
   }
   void take_back() override {
@@ -271,14 +334,35 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
   }
 
   void read_input() {
+    if (!read_some()) lose();
+  }
+
+  // One read into the decoder; false when the terminal hung up (readable yet nothing to read:
+  // EIO, ENXIO, or end of file).
+  bool read_some() {
     uint8_t buf[4096];
     const ssize_t n = read(tty_.in_fd(), buf, sizeof buf);
-    if (n > 0) {
-      decoder_.feed(buf, static_cast<size_t>(n), now_us(), *this);
-    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-      // Readable yet nothing to read: hung up (EIO, ENXIO, or end of file).
-      lose();
+    if (n > 0) decoder_.feed(buf, static_cast<size_t>(n), now_us(), *this);
+    return n > 0 || (n < 0 && (errno == EINTR || errno == EAGAIN));
+  }
+
+  // Reads until the queries' fence came back, for a short while at most; keys read meanwhile
+  // go to the PC as ever. Nothing to wait for where nothing was asked or all came back.
+  void await_owed_answers() {
+    const uint64_t until = now_us() + kOwedAnswersUs;
+    for (uint64_t now = now_us(); !lost_ && probe_.pending(now) && now < until; now = now_us()) {
+      pollfd p{tty_.in_fd(), POLLIN, 0};
+      const int r = poll(&p, 1, static_cast<int>((until - now + 999) / 1000));
+      if (r < 0 && errno != EINTR) lost_ = true;
+      if (r > 0 && (!(p.revents & POLLIN) || !read_some())) lost_ = true;
     }
+  }
+
+  // From now on a fatal signal gives back the terminal as the run would, window size included.
+  void arm() { guard::Arm(tty_.out_fd(), tty_.saved(), teardown_ + size_back_); }
+
+  static std::string WindowSize(int cols, int rows) {
+    return "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(cols) + "t";
   }
 
   // Keys that act on the run itself rather than reaching the PC.
@@ -354,6 +438,8 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
   bool suspend_ = false;
   uint64_t last_bell_us_ = 0;
   uint64_t last_check_us_ = 0;  // the last zero-timeout look at the terminal
+  std::string size_back_;  // puts the reader's window size back; empty when never grown
+  int grown_cols_ = 0, grown_rows_ = 0;
 };
 
 }  // namespace
@@ -380,7 +466,8 @@ int RunOnTerminal(int (*program)()) {
     fprintf(stderr, "duskharbor: the terminal does not take raw mode, so keys cannot be read\n");
     return 1;
   }
-  if (settings.ask_colour) host.ask_capabilities();
+  host.ask_capabilities();
+  host.fit_window();
   int status = 0;
   try {
     status = program();
