@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -37,7 +36,7 @@ std::string Slurp(const std::string& path) {
   return s.str();
 }
 
-// Runs a command to its end; its standard output, or nullopt-like false when it failed.
+// Runs a shell command to its end with its standard output in *out; false when it failed.
 bool Capture(const std::string& command, std::string* out) {
   FILE* p = popen(command.c_str(), "r");
   if (!p) return false;
@@ -81,7 +80,8 @@ class Middle {
   virtual bool start(const std::string& dir, const std::string& script, std::string* why) = 0;
   // What the reader sees inside it after the run, as it tells it itself.
   virtual std::string screen_text() = 0;
-  // The pane title it keeps, where it keeps one ("" where not).
+  // Whether it keeps a title for the pane the magazine runs in, and that title.
+  virtual bool keeps_title() const { return false; }
   virtual std::string title() { return ""; }
   e2e::PtyRun& outer() { return *outer_; }
 
@@ -112,6 +112,7 @@ class Tmux : public Middle {
     return true;
   }
   std::string screen_text() override { return tmux("capture-pane -p"); }
+  bool keeps_title() const override { return true; }
   std::string title() override { return tmux("display -p '#{pane_title}'"); }
 
  private:
@@ -284,7 +285,7 @@ TEST_F(ThroughTerminal, AWholeRunLeavesTheTerminalAsFound) {
   const std::string shown = middle_->screen_text();
   EXPECT_EQ(Count(shown, kFarewell), 1) << shown;
   EXPECT_EQ(Count(shown, kCloser), 0) << "the closing screen is still up:\n" << shown;
-  EXPECT_EQ(middle_->title(), g_kind->name == std::string("tmux") ? std::string(kTitle) + "\n" : "");
+  if (middle_->keeps_title()) EXPECT_EQ(middle_->title(), std::string(kTitle) + "\n");
 }
 
 }  // namespace
