@@ -285,7 +285,9 @@ TEST_F(ThroughTerminal, AWholeRunLeavesTheTerminalAsFound) {
   const std::string shown = middle_->screen_text();
   EXPECT_EQ(Count(shown, kFarewell), 1) << shown;
   EXPECT_EQ(Count(shown, kCloser), 0) << "the closing screen is still up:\n" << shown;
-  if (middle_->keeps_title()) EXPECT_EQ(middle_->title(), std::string(kTitle) + "\n");
+  if (middle_->keeps_title()) {
+    EXPECT_EQ(middle_->title(), std::string(kTitle) + "\n");
+  }
 }
 
 }  // namespace

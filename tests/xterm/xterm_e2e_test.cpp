@@ -284,11 +284,15 @@ TEST_P(LeftAsFound, NothingAtTheShellsInputAndTheCursorStyleBack) {
   if (!run.typed_ahead) {
     ASSERT_TRUE(x.wait_for(shot("greeting"), [&](const xt::Shot& s) { return XtermE2E::greeting(x, s); }))
         << "no greeting in VGA light grey (cells of " << x.cell_w() << "x" << x.cell_h() << " pixels)";
-    if (run.vte) EXPECT_TRUE(poll([&] { return tty_size() == "25 80"; })) << "the window did not grow: " << tty_size();
+    if (run.vte) {
+      EXPECT_TRUE(poll([&] { return tty_size() == "25 80"; })) << "the window did not grow: " << tty_size();
+    }
     ASSERT_TRUE(x.key("y"));
     ASSERT_TRUE(x.wait_for(shot("intro"), ShowsPicture));
     // The intro picture's 320x200 mode fills a 4:3 screen.
-    if (run.vte) EXPECT_NEAR(LitBoxAspect(x.last()), 4.0 / 3, 4.0 / 3 * 0.02);
+    if (run.vte) {
+      EXPECT_NEAR(LitBoxAspect(x.last()), 4.0 / 3, 4.0 / 3 * 0.02);
+    }
     ASSERT_TRUE(x.key("space"));
     ASSERT_TRUE(x.wait_for(shot("menu1"), [&](const xt::Shot& s) { return XtermE2E::menu_open(x, s, 4, 30, 17); }));
     // The first article: "Welcome aboard" in light blue on its first text row.
@@ -313,9 +317,13 @@ TEST_P(LeftAsFound, NothingAtTheShellsInputAndTheCursorStyleBack) {
   // The answer before, whatever the terminal says (xterm: the steady block, 2), again after.
   const std::string cursor = file("cursor");
   const std::string before = cursor.substr(0, cursor.find('\n') + 1);
-  if (!run.vte) EXPECT_EQ(before, "\\x1bP1$r2 q\\x1b\\x5c\n");
+  if (!run.vte) {
+    EXPECT_EQ(before, "\\x1bP1$r2 q\\x1b\\x5c\n");
+  }
   EXPECT_EQ(cursor, before + before);
-  if (run.vte) EXPECT_TRUE(poll([&] { return tty_size() == "24 80"; })) << "the reader's size not given back: " << tty_size();
+  if (run.vte) {
+    EXPECT_TRUE(poll([&] { return tty_size() == "24 80"; })) << "the reader's size not given back: " << tty_size();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, LeftAsFound,
