@@ -34,6 +34,24 @@ class PresenterTest : public test::HeadlessTest {
   void put(int col, int row, uint8_t ch, uint8_t attr) { pc().video.put(col, row, ch, attr); }
   pty::Cell cell(int col, int row) const { return vt_.cell(col, row); }
 
+  // Text line n of a scrolling window, unlike its neighbours.
+  static std::string TextLine(int n, int length = 60) {
+    std::string text;
+    for (int i = 0; i < length; ++i) text += static_cast<char>('a' + (n * 7 + i * i) % 26);
+    return text;
+  }
+  // A reader's page: a fixed header and footer, and text lines from `first` between them.
+  void draw_text_page(int first, int length = 60) {
+    for (int row = 0; row < 25; ++row)
+      for (int col = 0; col < 80; ++col) put(col, row, ' ', 0x07);
+    for (int col = 0; col < 80; ++col) put(col, 0, '=', 0x1F);
+    for (int col = 0; col < 80; ++col) put(col, 24, '=', 0x1F);
+    for (int row = 1; row < 24; ++row) {
+      const std::string text = TextLine(first + row, length);
+      for (size_t i = 0; i < text.size(); ++i) put(1 + static_cast<int>(i), row, text[i], 0x0E);
+    }
+  }
+
   pc::Presenter presenter_;
   pty::VtScreen vt_{80, 25};
   std::string out_;
@@ -345,21 +363,8 @@ TEST_F(PresenterTest, OneLineScrollOfAWindowIsARegionScrollWhereKnownSafe) {
     presenter.set_profile(c.profile());
     pty::VtScreen vt(80, 25);
     pc().set_cursor_visible(false);
-    auto line = [](int n) {  // every line unlike its neighbours
-      std::string text;
-      for (int i = 0; i < 60; ++i) text += static_cast<char>('a' + (n * 7 + i * i) % 26);
-      return text;
-    };
-    auto draw = [&](int first) {
-      for (int row = 0; row < 25; ++row)
-        for (int col = 0; col < 80; ++col) put(col, row, ' ', 0x07);
-      for (int col = 0; col < 80; ++col) put(col, 0, '=', 0x1F);  // fixed header and footer
-      for (int col = 0; col < 80; ++col) put(col, 24, '=', 0x1F);
-      for (int row = 1; row < 24; ++row) {
-        const std::string text = line(first + row);
-        for (size_t i = 0; i < text.size(); ++i) put(1 + static_cast<int>(i), row, text[i], 0x0E);
-      }
-    };
+    auto line = [](int n) { return TextLine(n); };
+    auto draw = [&](int first) { draw_text_page(first); };
     std::string out;
     draw(0);
     presenter.render(pc(), 0, out);
@@ -411,11 +416,6 @@ TEST_F(PresenterTest, ScrollWithAFewCellsThatStayPutPatchesThemWhereThatIsShorte
       // the two split rows' short lines painted again.
       {"eight marks beside short lines", 1, 12, false, 0, 8, 2},
   };
-  auto line = [](int n, int length) {  // every line unlike its neighbours
-    std::string text;
-    for (int i = 0; i < length; ++i) text += static_cast<char>('a' + (n * 7 + i * i) % 26);
-    return text;
-  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     pc::Presenter presenter;
@@ -432,14 +432,7 @@ TEST_F(PresenterTest, ScrollWithAFewCellsThatStayPutPatchesThemWhereThatIsShorte
       pc().mouse.host_report(10, 10, 0);
     }
     auto draw = [&](int first) {
-      for (int row = 0; row < 25; ++row)
-        for (int col = 0; col < 80; ++col) put(col, row, ' ', 0x07);
-      for (int col = 0; col < 80; ++col) put(col, 0, '=', 0x1F);  // fixed header and footer
-      for (int col = 0; col < 80; ++col) put(col, 24, '=', 0x1F);
-      for (int row = 1; row < 24; ++row) {
-        const std::string text = line(first + row, c.line_length);
-        for (size_t i = 0; i < text.size(); ++i) put(1 + static_cast<int>(i), row, text[i], 0x0E);
-      }
+      draw_text_page(first, c.line_length);
       for (int i = 0; i < c.figure; ++i)
         put(70 + i, 12, static_cast<uint8_t>('0' + (first * 7 / (i + 1)) % 10), 0x0F);
       for (int i = 0; i < c.marks; ++i)
