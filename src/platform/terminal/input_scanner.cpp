@@ -344,12 +344,15 @@ bool InputScanner::csi(uint8_t b, ScanSink& sink) {
       return true;
     }
   }
-  if (seq_len_ == kMaxSeq) {
-    enter(State::kDiscard);
-    return true;
-  }
-  seq_[seq_len_++] = b;
+  keep(b);
   return true;
+}
+
+void InputScanner::keep(uint8_t b) {
+  if (seq_len_ == kMaxSeq)
+    enter(State::kDiscard);
+  else
+    seq_[seq_len_++] = b;
 }
 
 bool InputScanner::ss3(uint8_t b, ScanSink& sink) {
@@ -365,11 +368,7 @@ bool InputScanner::ss3(uint8_t b, ScanSink& sink) {
     enter(State::kGround);
     return false;
   }
-  if (seq_len_ == kMaxSeq) {
-    enter(State::kDiscard);
-    return true;
-  }
-  seq_[seq_len_++] = b;
+  keep(b);
   return true;
 }
 

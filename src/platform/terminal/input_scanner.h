@@ -113,6 +113,8 @@ class InputScanner {
   bool escape(uint8_t b, ScanSink& sink);
   bool csi(uint8_t b, ScanSink& sink);
   bool ss3(uint8_t b, ScanSink& sink);
+  // A parameter or intermediate byte into the sequence; an overlong one is discarded whole.
+  void keep(uint8_t b);
   void dispatch_csi(uint8_t final, ScanSink& sink);
   void dispatch_ss3(uint8_t final, ScanSink& sink);
   void enter(State s);

@@ -77,8 +77,7 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
  public:
   TerminalHost(Tty& tty, const Settings& s) : tty_(tty), settings_(s) {
     frame_.reserve(256 * 1024);
-    setup_ = SetupSequence(s.modes);
-    teardown_ = TeardownSequence(s.modes);
+    make_sequences();
     presenter_.set_profile(ProfileForTerm(getenv("TERM")));
     presenter_.set_depth(s.depth);
     if (s.esc_timeout_us) decoder_.set_esc_timeout_us(s.esc_timeout_us);
@@ -295,8 +294,7 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
     if (!probe_.on_answer(a, now_us())) return;
     if (probe_.cursor_style() >= 0 && settings_.modes.reader_cursor < 0 && settings_.modes.dos_cursor) {
       settings_.modes.reader_cursor = probe_.cursor_style();
-      setup_ = SetupSequence(settings_.modes);
-      teardown_ = TeardownSequence(settings_.modes);
+      make_sequences();
       if (!lent_) {
         arm();
         if (!tty_.write_all("\x1b[3 q", 5)) lost_ = true;
@@ -356,6 +354,12 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
       if (r < 0 && errno != EINTR) lost_ = true;
       if (r > 0 && (!(p.revents & POLLIN) || !read_some())) lost_ = true;
     }
+  }
+
+  // The take-over and give-back sequences for the modes as they stand.
+  void make_sequences() {
+    setup_ = SetupSequence(settings_.modes);
+    teardown_ = TeardownSequence(settings_.modes);
   }
 
   // From now on a fatal signal gives back the terminal as the run would, window size included.
