@@ -1,11 +1,14 @@
 #include "datafile/sources.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "datafile/art_canvas.h"
@@ -370,14 +373,10 @@ Record ArtRecord(std::span<const uint8_t> ans, const std::string& name, bool may
   return found.Finish(std::move(bytes));
 }
 
-std::optional<Problem> ReadSource(const std::string& path, std::vector<uint8_t>& out) {
-  // Opened without blocking: a FIFO with no writer would otherwise hang the build.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    const int err = errno;
-    if (err == ENOENT) return Problem{path, 0, 0, "no such file: check the name and the folder"};
-    return Problem{path, 0, 0, std::string("cannot read the file: ") + std::strerror(err)};
-  }
+namespace {
+
+// Reads the file open on `fd` (closed here), refusing what is not a regular file.
+std::optional<Problem> ReadOpen(int fd, const std::string& path, std::vector<uint8_t>& out) {
   struct Closer {
     int fd;
     ~Closer() { close(fd); }
@@ -399,6 +398,67 @@ std::optional<Problem> ReadSource(const std::string& path, std::vector<uint8_t>&
     done += static_cast<size_t>(n);
   }
   return std::nullopt;
+}
+
+std::optional<Problem> OpenFailed(int err, const std::string& path, bool beneath = false) {
+  if (err == ENOENT) return Problem{path, 0, 0, "no such file: check the name and the folder"};
+  if (beneath && (err == EXDEV || err == ELOOP))
+    return Problem{path, 0, 0,
+                   "leads out of the issue folder (through a symlink, or an absolute or '..' "
+                   "path): the kit reads only files inside the folder; copy the file in"};
+  return Problem{path, 0, 0, std::string("cannot read the file: ") + std::strerror(err)};
+}
+
+// Flags for every source: no blocking on a FIFO with no writer, no terminal taken over.
+constexpr int kSourceFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// Opens `relative` beneath the folder open on `dir`, every step of it (symlinks included)
+// kept inside. openat2's RESOLVE_BENEATH does it in the kernel, race-free; where a sandbox
+// refuses that call, the path is resolved first and its real place checked instead.
+int OpenBeneath(int dir, const std::string& folder, const std::string& relative) {
+  open_how how{};
+  how.flags = kSourceFlags;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  const long fd = syscall(SYS_openat2, dir, relative.c_str(), &how, sizeof how);
+  if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return static_cast<int>(fd);
+  char* base = realpath(folder.c_str(), nullptr);
+  char* real = realpath((folder + "/" + relative).c_str(), nullptr);
+  const std::string b = base ? base : "", r = real ? real : "";
+  const int err = errno;
+  free(base);
+  free(real);
+  if (r.empty()) {
+    errno = err;
+    return -1;
+  }
+  if (b.empty() || r.size() <= b.size() || r.compare(0, b.size(), b) != 0 || (b != "/" && r[b.size()] != '/')) {
+    errno = EXDEV;
+    return -1;
+  }
+  return open(r.c_str(), kSourceFlags | O_NOFOLLOW);
+}
+
+}  // namespace
+
+std::optional<Problem> ReadSource(const std::string& path, std::vector<uint8_t>& out) {
+  // Opened without blocking: a FIFO with no writer would otherwise hang the build.
+  const int fd = open(path.c_str(), kSourceFlags);
+  if (fd < 0) return OpenFailed(errno, path);
+  return ReadOpen(fd, path, out);
+}
+
+std::optional<Problem> ReadSourceIn(const std::string& folder, const std::string& relative,
+                                    std::vector<uint8_t>& out) {
+  const std::string base = folder.empty() ? "." : folder;
+  const std::string path = base == "." ? relative : base + "/" + relative;
+  if (relative.empty() || relative[0] == '/') return OpenFailed(EXDEV, path, true);
+  const int dir = open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return OpenFailed(errno, path);
+  const int fd = OpenBeneath(dir, base, relative);
+  const int err = errno;
+  close(dir);
+  if (fd < 0) return OpenFailed(err, path, true);
+  return ReadOpen(fd, path, out);
 }
 
 }  // namespace datafile

@@ -54,4 +54,11 @@ std::string PlainReplacement(char32_t cp);
 // a device: none is opened in a way that could block) or absurdly large.
 std::optional<Problem> ReadSource(const std::string& path, std::vector<uint8_t>& out);
 
+// The same for a file named inside a folder that is not trusted: `relative` is resolved
+// beneath `folder` alone, so neither an absolute path, `..` past the folder nor a symlink
+// leading out of it (at any step, the last one too) reaches a file outside. Problems are
+// reported as `folder/relative`.
+std::optional<Problem> ReadSourceIn(const std::string& folder, const std::string& relative,
+                                    std::vector<uint8_t>& out);
+
 }  // namespace datafile

@@ -91,7 +91,8 @@ class Builder {
   bool Read(const std::string& relative, Where at, std::vector<uint8_t>& bytes) {
     const std::string path = l_.Path(relative);
     out_.inputs.push_back(path);
-    if (auto err = datafile::ReadSource(path, bytes)) {
+    // Opened inside the folder only: a symlink that leads out is refused like a '..' path.
+    if (auto err = datafile::ReadSourceIn(l_.folder, relative, bytes)) {
       // Named where the layout names it, so the editor finds the line to mend.
       layout_error(at, path + ": " + err->message);
       return false;

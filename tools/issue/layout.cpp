@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "datafile/sources.h"
+#include "issue/toml_guard.h"
 #include "menu/catalogue_shape.h"
 #include "menu/menu_geometry.h"
 #include "platform/cp437.h"
@@ -40,6 +41,32 @@ size_t EditDistance(const std::string& a, const std::string& b) {
     }
   }
   return row[b.size()];
+}
+
+// Why a file name from the layout would not name a file inside the issue folder, or nullopt.
+// The folder comes from anyone, so its layout may name only what it holds: no absolute
+// path, no '..' past the folder, and no control character, which could forge the kit's
+// messages or the build's dependency list. Symlinks are followed only inside the folder
+// when the file is opened (datafile::ReadSourceIn).
+std::optional<std::string> OutsideTheFolder(const std::string& name) {
+  if (name.empty()) return "is empty: name a file in the issue folder";
+  if (name[0] == '/') return "is an absolute path: name the file relative to the issue folder, and copy it in";
+  for (unsigned char c : name)
+    if (c < 0x20 || c == 0x7F) return "holds a control character: rename the file";
+  int depth = 0;
+  size_t begin = 0;
+  while (begin <= name.size()) {
+    size_t end = name.find('/', begin);
+    if (end == std::string::npos) end = name.size();
+    const std::string_view part(name.data() + begin, end - begin);
+    if (part == "..") {
+      if (--depth < 0) return "climbs out of the issue folder with '..': copy the file into the folder";
+    } else if (!part.empty() && part != ".") {
+      ++depth;
+    }
+    begin = end + 1;
+  }
+  return std::nullopt;
 }
 
 // Reads one layout file's values, reporting each mistake at its place.
@@ -127,12 +154,29 @@ class Reader {
     return out;
   }
 
-  // A source file's name; that it exists and what it holds is issue_build's to check.
+  // A source file's name, relative to the issue folder and staying in it; that it exists,
+  // is no symlink leading out and what it holds is issue_build's to check.
   std::optional<std::string> SourceName(const toml::node& n, const std::string& what) {
     const auto s = String(n, what);
     if (!s) return std::nullopt;
-    if (s->empty()) {
-      error(At(n.source()), what + " is empty: name a file in the issue folder");
+    if (auto why = OutsideTheFolder(*s)) {
+      error(At(n.source()), what + " '" + *s + "' " + *why);
+      return std::nullopt;
+    }
+    return s;
+  }
+
+  // The name of a picture the picture generator draws: a plain word, never a path.
+  std::optional<std::string> DrawnName(const toml::node& n, const std::string& what) {
+    const auto s = String(n, what);
+    if (!s) return std::nullopt;
+    const bool plain = !s->empty() && s->size() <= 64 &&
+                       std::all_of(s->begin(), s->end(), [](char c) {
+                         return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+                       });
+    if (!plain) {
+      error(At(n.source()), what + " '" + *s + "' is no name the picture generator draws: "
+                                   "lower-case letters, digits and '-' (picgen --list shows them)");
       return std::nullopt;
     }
     return s;
@@ -152,7 +196,7 @@ class Reader {
       if (file)
         if (auto f = SourceName(*file, what + "'s file")) p.file = *f;
       if (drawn && !file)
-        if (auto d = String(*drawn, what + "'s drawn picture")) p.drawn = *d;
+        if (auto d = DrawnName(*drawn, what + "'s drawn picture")) p.drawn = *d;
       if (const toml::node* mode = t->get("mode")) {
         p.mode_where = At(mode->source());
         if (auto m = String(*mode, what + "'s mode")) p.mode = *m;
@@ -403,16 +447,6 @@ void CheckScreenFit(Reader& r, Layout& l) {
     }
 }
 
-bool ReadLayoutText(const std::string& path, std::string& text, ProblemList& problems) {
-  std::vector<uint8_t> bytes;
-  if (auto err = datafile::ReadSource(path, bytes)) {
-    problems.add(*err);
-    return false;
-  }
-  text.assign(bytes.begin(), bytes.end());
-  return true;
-}
-
 }  // namespace
 
 const char* ScreenKey(ScreenId id) {
@@ -474,15 +508,31 @@ std::optional<std::string> ToCp437Text(const std::string& utf8, std::string* out
 }
 
 std::optional<Layout> ReadLayout(const std::string& path, ProblemList& problems) {
-  Layout l;
   struct stat sb;
-  l.file = path;
-  if (stat(path.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode)) l.file = path + (path.back() == '/' ? "" : "/") + "issue.toml";
-  const size_t slash = l.file.find_last_of('/');
-  l.folder = slash == std::string::npos ? "." : l.file.substr(0, slash);
+  std::string file = path;
+  if (stat(path.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode)) file = path + (path.back() == '/' ? "" : "/") + "issue.toml";
+  const size_t slash = file.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+  // The layout file is a file of the folder like any other: a symlink leading out is refused.
+  std::vector<uint8_t> bytes;
+  if (auto err = datafile::ReadSourceIn(folder, file.substr(slash + 1), bytes)) {
+    err->file = file;
+    problems.add(*err);
+    return std::nullopt;
+  }
+  return ParseLayout(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), file, problems);
+}
 
-  std::string text;
-  if (!ReadLayoutText(l.file, text, problems)) return std::nullopt;
+std::optional<Layout> ParseLayout(std::string_view text, const std::string& file, ProblemList& problems) {
+  Layout l;
+  l.file = file;
+  const size_t slash = l.file.find_last_of('/');
+  l.folder = slash == std::string::npos ? "." : slash == 0 ? "/" : l.file.substr(0, slash);
+
+  if (auto deep = FindTooDeep(text)) {
+    problems.error(l.file, deep->line, deep->column, deep->message);
+    return std::nullopt;
+  }
   toml::table doc;
   try {
     doc = toml::parse(text, l.file);

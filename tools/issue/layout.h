@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "datafile/problem.h"
@@ -83,7 +84,12 @@ struct Layout {
 // Reads a layout file: `path` is issue.toml or the folder holding it. Every problem goes to
 // `problems`; nullopt when the file could not be read as a layout at all, else the layout
 // with what could be read (complete when no error was added).
+// The layout file is opened inside its folder: one that is a symlink leading out is refused.
 std::optional<Layout> ReadLayout(const std::string& path, datafile::ProblemList& problems);
+
+// The same for a layout already in memory; `file` names it, and its folder is the sources'.
+std::optional<Layout> ParseLayout(std::string_view text, const std::string& file,
+                                  datafile::ProblemList& problems);
 
 // Parses "WIDTHxHEIGHTxCOLOURS" as the picture viewer does.
 bool ParseMode(const std::string& mode, int* width, int* height, long* colours);
