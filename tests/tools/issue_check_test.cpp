@@ -94,13 +94,13 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Sources, IssueMistake,
     ::testing::Values(
-        Case{"TypographyOneRunEveryCharacter",
-             [](Folder& f) { f.edit("a1.txt", "Hello.", "It\u2019s \u201Cgreat\u201D \u2014 wait\u2026"); },
-             {{"a1.txt", "It", 3, "U+2019 '\u2019' has no code page 437 form: write ' instead"},
-              {"a1.txt", "It", 6, "write \" instead"},
-              {"a1.txt", "It", 12, "write \" instead"},
-              {"a1.txt", "It", 14, "write - instead"},
-              {"a1.txt", "It", 20, "write ... instead"}}},
+        Case{"TypographyWrittenAsStandInsWithOneNote",
+             [](Folder& f) { f.edit("a1.txt", "Hello.", "It\u2019s \u201Cgreat\u201D \u2014 wait\u2026\nS\u00F8ren."); },
+             {{"a1.txt", "It", 3, "6 characters code page 437 lacks were written as plain stand-ins", Severity::Note}}},
+        Case{"NoFormNoStandIn",
+             [](Folder& f) { f.edit("a1.txt", "Hello.", "Hello \u6E2F and \U0001F600."); },
+             {{"a1.txt", "Hello", 7, "U+6E2F '\u6E2F' has no code page 437 form: leave it out"},
+              {"a1.txt", "Hello", 13, "U+1F600"}}},
         Case{"EmptyAuthorShowsTheForm", [](Folder& f) { f.edit("a1.txt", "Author: Ed", "Author:"); },
              {{"a1.txt", "Author:", 8, "the author is empty: line 2 must read \"Author: \""}}},
         Case{"TrailingBlanksAreDroppedWithANote",
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(IssueCheck, OneRunFindsEveryMistake) {
   Folder f;
   f.edit("issue.toml", "label = \"Ad\"", "lable = \"Ad\"");
-  f.edit("a1.txt", "Hello.", "caf\u00E9 \u2026");
+  f.edit("a1.txt", "Hello.", "caf\u00E9 \u6E2F");
   f.edit("a2.txt", "Author: Ed", "Author:");
   f.dir.write("ad.ans", Lines(30) + "\xFA");
   f.dir.write("pic.png", "not a picture");
@@ -176,12 +176,12 @@ TEST(IssueProgram, RefusedIssueWritesNothing) {
   const std::string generate = std::string(DH_ISSUE_EXE) +
                                " generate . --catalogue out/catalogue.h --issue-dir out/issue"
                                " --screens out/screens --depfile out/issue.d";
-  f.edit("a1.txt", "Hello.", "\u201Cquoted\u201D");
+  f.edit("a1.txt", "Hello.", "\u6E2Fquoted\u6E2F");
   f.dir.write("pic.png", "not a picture");
   EXPECT_EQ(WEXITSTATUS(std::system((generate + " 2> err.txt").c_str())), 1);
   const std::string err = ReadFile("err.txt");
-  EXPECT_NE(err.find("a1.txt:4:1: character U+201C"), std::string::npos) << err;
-  EXPECT_NE(err.find("a1.txt:4:8: character U+201D"), std::string::npos) << err;
+  EXPECT_NE(err.find("a1.txt:4:1: character U+6E2F"), std::string::npos) << err;
+  EXPECT_NE(err.find("a1.txt:4:8: character U+6E2F"), std::string::npos) << err;
   EXPECT_NE(err.find("pic.png: not a PNG"), std::string::npos) << err;
   EXPECT_NE(err.find("nothing written"), std::string::npos) << err;
   size_t files = 0;

@@ -62,13 +62,14 @@ std::string TerminalSafe(std::string_view text) {
 std::string Problem::Format() const {
   std::string s = file;
   if (!file.empty() && line > 0) {
-    s += ":" + std::to_string(line);
-    if (column > 0) s += ":" + std::to_string(column);
+    s.append(":").append(std::to_string(line));
+    if (column > 0) s.append(":").append(std::to_string(column));
   }
   if (!s.empty()) s += ": ";
   if (severity == Severity::Warning) s += "warning: ";
   if (severity == Severity::Note) s += "note: ";
-  return TerminalSafe(s + message);
+  s += message;
+  return TerminalSafe(s);
 }
 
 void ProblemList::add(Problem p) {

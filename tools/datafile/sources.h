@@ -35,7 +35,8 @@ struct Record {
 
 // Article source: "Title: ..." line, "Author: ..." line, a blank line, then the body. Lines
 // end with LF (CR LF accepted); the record's lines end with CR LF. Blanks at the end of a
-// line are dropped (with a note), as the reader would not show them.
+// line are dropped (with a note), as the reader would not show them; characters code page
+// 437 lacks but with a known plain stand-in are written as it, with one note (stand_ins.h).
 Record ArticleRecord(std::span<const uint8_t> source, const std::string& name);
 
 // The art data of an .ans file: everything before its SAUCE record and comment block, cut at
@@ -45,10 +46,6 @@ std::span<const uint8_t> ArtData(std::span<const uint8_t> ans);
 // scroll, art taller than the art viewer's 80x24 canvas (art_canvas.h). The packer, which
 // knows nothing of an item's intent, lets art scroll as the viewer always has.
 Record ArtRecord(std::span<const uint8_t> ans, const std::string& name, bool may_scroll = true);
-
-// The usual plain stand-in, in characters code page 437 has, for a character it has not
-// (’ for ', … for ...), or "" when there is none.
-std::string PlainReplacement(char32_t cp);
 
 // Reads a whole source file; refuses what is missing, not a regular file (a folder, a FIFO,
 // a device: none is opened in a way that could block) or absurdly large.

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "datafile/sources.h"
+#include "datafile/stand_ins.h"
 #include "issue/toml_guard.h"
 #include "menu/catalogue_shape.h"
 #include "menu/menu_geometry.h"
@@ -136,8 +137,9 @@ class Reader {
     if (!s) return std::nullopt;
     std::string out;
     int bad = 0;
-    if (auto err = ToCp437Text(*s, &out, &bad)) {
-      Where w = At(n.source());
+    const Where at = At(n.source());
+    if (auto err = ToCp437Text(*s, &out, &bad, &stand_ins_, at.line, at.column + 1)) {
+      Where w = at;
       w.column += 1 + bad;  // past the opening quote
       error(w, what + ": " + *err);
       return std::nullopt;
@@ -391,9 +393,15 @@ class Reader {
     }
   }
 
+  // The one note of the layout's characters written as stand-ins.
+  void NoteStandIns() {
+    if (!stand_ins_.empty()) problems_.note(file_, stand_ins_.line(), stand_ins_.column(), stand_ins_.Note());
+  }
+
  private:
   const std::string& file_;
   ProblemList& problems_;
+  datafile::StandIns stand_ins_;
 };
 
 // A title's column when the layout gives none: centred in its third of the toolbar.
@@ -484,7 +492,8 @@ bool ParseMode(const std::string& mode, int* width, int* height, long* colours) 
   return true;
 }
 
-std::optional<std::string> ToCp437Text(const std::string& utf8, std::string* out, int* bad_char) {
+std::optional<std::string> ToCp437Text(const std::string& utf8, std::string* out, int* bad_char,
+                                       datafile::StandIns* stand_ins, int line, int column) {
   out->clear();
   int index = 0;
   for (size_t i = 0; i < utf8.size(); ++index) {
@@ -497,12 +506,15 @@ std::optional<std::string> ToCp437Text(const std::string& utf8, std::string* out
     i += len;
     *bad_char = index;
     if (cp < 0x20 || cp == 0x7F) return "a control character has no place in it";
-    const int byte = pc::UnicodeToCp437(cp);
-    if (byte < 0 || byte == 0xFF) {
-      const std::string plain = datafile::PlainReplacement(cp);
-      return "'" + ch + "' has no code page 437 form" + (plain.empty() ? "" : ": write " + plain + " instead");
+    const datafile::Cp437Form form = datafile::Cp437FormOf(cp);
+    if (form.has_stand_in) {
+      if (stand_ins) stand_ins->add(cp, form.stand_in, line, column + index);
+      out->append(form.stand_in);
+      continue;
     }
-    out->push_back(static_cast<char>(byte));
+    if (form.byte < 0 || form.byte == 0xFF)
+      return "'" + ch + "' has no code page 437 form: leave it out or use a character code page 437 has";
+    out->push_back(static_cast<char>(form.byte));
   }
   return std::nullopt;
 }
@@ -594,6 +606,7 @@ std::optional<Layout> ParseLayout(std::string_view text, const std::string& file
     }
   }
   CheckScreenFit(r, l);
+  r.NoteStandIns();
   return l;
 }
 

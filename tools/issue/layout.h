@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "datafile/problem.h"
+#include "datafile/stand_ins.h"
 
 namespace issue {
 
@@ -95,7 +96,10 @@ std::optional<Layout> ParseLayout(std::string_view text, const std::string& file
 bool ParseMode(const std::string& mode, int* width, int* height, long* colours);
 
 // Text as code page 437 bytes, or the problem with one of its characters (offset in
-// characters, 0-based, in *bad_char).
-std::optional<std::string> ToCp437Text(const std::string& utf8, std::string* out, int* bad_char);
+// characters, 0-based, in *bad_char). Characters written as their stand-ins go to
+// `stand_ins`, placed from `line` and the text's first `column`.
+std::optional<std::string> ToCp437Text(const std::string& utf8, std::string* out, int* bad_char,
+                                       datafile::StandIns* stand_ins = nullptr, int line = 0,
+                                       int column = 0);
 
 }  // namespace issue
