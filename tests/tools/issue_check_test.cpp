@@ -47,6 +47,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"TomlSyntax", [](Folder& f) { f.edit("issue.toml", "number = 3", "number = = 3"); },
              {{"issue.toml", "number = = 3", -1, "not valid TOML"}}},
+        Case{"UnclosedQuoteInPlainWordsAndTheRestChecked",
+             [](Folder& f) {
+               f.edit("issue.toml", "label = \"Second\"", "label = \"Second");
+               f.edit("a1.txt", "Hello.", "Hello \u6E2F.");
+             },
+             {{"issue.toml", "label = \"Second", -1, "a text in quotes is not closed on this line: end it with a \""},
+              {"issue.toml", "label = \"Second", 0, "read as if empty", Severity::Note},
+              {"a1.txt", "Hello", 7, "U+6E2F"}}},
+        Case{"KeyGivenTwice", [](Folder& f) { f.edit("issue.toml", "number = 3", "number = 3\nnumber = 4"); },
+             {{"issue.toml", "number = 4", -1, "'number' is given twice in the same table: keep one"}}},
+        Case{"BlankLabel", [](Folder& f) { f.edit("issue.toml", "label = \"Second\"", "label = \"   \""); },
+             {{"issue.toml", "label = \"   \"", 9, "the label of item 1 of menu 2 is only blanks"}}},
+        Case{"FileUsedTwiceGetsANote",
+             [](Folder& f) { f.edit("issue.toml", "article = \"a2.txt\"", "article = \"./a1.txt\""); },
+             {{"issue.toml", "./a1.txt", 11, "shows ./a1.txt, as item 1 of menu 1 does (line 19)", Severity::Note}}},
         Case{"UnknownKeyNamesTheNearOne",
              [](Folder& f) { f.edit("issue.toml", "label = \"Ad\"", "lable = \"Ad\""); },
              {{"issue.toml", "lable", 1, "did you mean 'label'"}}},
@@ -144,8 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
                f.edit("issue.toml", "menu = \"screen.ans\"",
                       "menu = { file = \"screen.ans\", text = [{ row = 20, column = 5, text = \"HERE\" }] }");
              },
-             {{"screen.ans", "", 0, "shows something at column 5, row 20; keep columns 1 to 80, rows 14 to 25 blank",
+             {{"issue.toml", "HERE", -1, "this text on the menu screen shows at column 5, row 20; keep columns 1 to 80, rows 14 to 25 blank",
                Severity::Warning}}},
+        Case{"ScreensOwnArtWhereTheReaderWrites", [](Folder&) {},
+             {{"screen.ans", "", 0, "the reader screen shows something at column 10, row 5", Severity::Warning}}},
         Case{"ScreenThatScrolls",
              [](Folder& f) { f.dir.write("screen.ans", Lines(26)); },
              {{"screen.ans", "row 25", 8, "would scroll"}}}),

@@ -5,6 +5,8 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
 #include <initializer_list>
 
 #include "datafile/sources.h"
@@ -77,6 +79,7 @@ class Reader {
 
   void error(Where w, std::string msg) { problems_.error(file_, w.line, w.column, std::move(msg)); }
   void warning(Where w, std::string msg) { problems_.warning(file_, w.line, w.column, std::move(msg)); }
+  void note(Where w, std::string msg) { problems_.note(file_, w.line, w.column, std::move(msg)); }
 
   // Every key of `t` must be one of `known`; a near miss is named.
   void OnlyKeys(const toml::table& t, std::initializer_list<const char*> known, const std::string& in) {
@@ -132,7 +135,10 @@ class Reader {
 
   // Text shown by the magazine, as code page 437: no character without a form there, no
   // control character, not empty, at most `max_chars`.
-  std::optional<std::string> ShownText(const toml::node& n, const std::string& what, size_t max_chars) {
+  // A label, title or name must show a word: one of blanks only would be an empty line the
+  // reader can still pick, or nothing where the name belongs.
+  std::optional<std::string> ShownText(const toml::node& n, const std::string& what, size_t max_chars,
+                                       bool blanks_only_ok = false) {
     const auto s = String(n, what);
     if (!s) return std::nullopt;
     std::string out;
@@ -146,6 +152,10 @@ class Reader {
     }
     if (out.empty()) {
       error(At(n.source()), what + " is empty");
+      return std::nullopt;
+    }
+    if (!blanks_only_ok && out.find_first_not_of(' ') == std::string::npos) {
+      error(At(n.source()), what + " is only blanks: it would show as an empty line; write what it is");
       return std::nullopt;
     }
     if (max_chars > 0 && out.size() > max_chars) {
@@ -263,7 +273,7 @@ class Reader {
         else ok = false;
       }
       if (const toml::node* tx = lt->get("text")) {
-        if (auto v = ShownText(*tx, "the text", mag::kScreenCols)) st.text = *v;
+        if (auto v = ShownText(*tx, "the text", mag::kScreenCols, true)) st.text = *v;
         else ok = false;
       } else {
         error(st.where, "a line of " + what + "'s text needs its 'text'");
@@ -404,11 +414,105 @@ class Reader {
   datafile::StandIns stand_ins_;
 };
 
+// Past this many syntax errors the layout is not read further.
+constexpr size_t kSyntaxErrorsTold = 10;
+
+std::string_view LineOf(std::string_view text, int line) {
+  size_t begin = 0;
+  for (int n = 1; n < line; ++n) {
+    begin = text.find('\n', begin);
+    if (begin == std::string_view::npos) return {};
+    ++begin;
+  }
+  const size_t end = text.find('\n', begin);
+  return text.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
+}
+
+// The line's characters but its end become blanks, so the places of the others stay.
+void BlankLine(std::string& text, int line) {
+  const std::string_view l = LineOf(text, line);
+  if (l.empty()) return;
+  const size_t begin = static_cast<size_t>(l.data() - text.data());
+  for (size_t i = begin; i < begin + l.size(); ++i)
+    if (text[i] != '\r') text[i] = ' ';
+}
+
+// Whether double quotes open on the line are left unclosed at its end (comments skipped).
+bool UnclosedQuote(std::string_view line) {
+  bool in_basic = false, in_literal = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (in_basic) {
+      if (c == '\\') ++i;
+      else if (c == '"') in_basic = false;
+    } else if (in_literal) {
+      if (c == '\'') in_literal = false;
+    } else if (c == '#') {
+      break;
+    } else if (c == '"') {
+      if (line.substr(i, 3) == "\"\"\"") return false;  // a multi-line text: the parser's to tell
+      in_basic = true;
+    } else if (c == '\'') {
+      in_literal = true;
+    }
+  }
+  return in_basic || in_literal;
+}
+
+// What the parser found, in an editor's words, with what to do.
+std::string PlainTomlError(std::string_view line, std::string_view said) {
+  auto says = [&](std::string_view what) { return said.find(what) != std::string_view::npos; };
+  if (UnclosedQuote(line))
+    return "a text in quotes is not closed on this line: end it with a \" on the same line "
+           "(a quote inside the text is written \\\")";
+  if (says("redefine")) {
+    const size_t a = said.find('\''), b = a == std::string_view::npos ? a : said.find('\'', a + 1);
+    const std::string key = b == std::string_view::npos ? "a key" : "'" + std::string(said.substr(a + 1, b - a - 1)) + "'";
+    return key + " is given twice in the same table: keep one";
+  }
+  if (says("table header") || says("array-of-tables"))
+    return "a table heading is written [name], [[menu]] or [[menu.item]], alone on its line: close it";
+  if (says("expected '='") || says("expected key"))
+    return "each line is key = value (a key, '=', then its value), a [table] heading or a # comment";
+  if (says("comment or whitespace"))
+    return "something follows the value on this line: one key = value a line, a comment after # only";
+  if (says("value type") || says("expected 'true'") || says("expected 'false'") || says("parsing value") ||
+      says("boolean"))
+    return "the value is none TOML knows: text goes in double quotes (\"like this\"), numbers are "
+           "plain digits, and yes or no is true or false";
+  return "the parser says \"" + std::string(said) + "\"; compare the line with the template's issue.toml "
+         "(scripts/issue.sh new makes one)";
+}
+
 // A title's column when the layout gives none: centred in its third of the toolbar.
 int DefaultColumn(int menu, const std::string& title) {
   const int centre = mag::kScreenCols * (2 * menu + 1) / (2 * mag::kMenus) + 1;
   const int col = centre - static_cast<int>(title.size()) / 2;
   return std::clamp(col, 1, std::max(1, mag::LastTitleColumn(mag::kToolbarRow) - static_cast<int>(title.size()) + 1));
+}
+
+// Two items showing one file: allowed, but more often a copied block whose name was not
+// changed, so the second gets a note naming the first.
+void NoteFilesUsedTwice(Reader& r, const Layout& l) {
+  struct First {
+    int menu, item;
+    Where where;
+  };
+  std::map<std::string, First> seen;
+  for (size_t m = 0; m < l.menus.size(); ++m)
+    for (size_t i = 0; i < l.menus[m].items.size(); ++i) {
+      const Item& it = l.menus[m].items[i];
+      const std::string& file = it.kind == ItemKind::Picture ? it.picture.file : it.source;
+      if (file.empty()) continue;
+      const std::string key = std::filesystem::path(file).lexically_normal().string();
+      const Where at = it.kind == ItemKind::Picture ? it.picture.where : it.source_where;
+      const auto [first, added] = seen.try_emplace(key, First{static_cast<int>(m) + 1, static_cast<int>(i) + 1, at});
+      if (added) continue;
+      r.note(at, "item " + std::to_string(i + 1) + " of menu " + std::to_string(m + 1) + " shows " + file +
+                     ", as item " + std::to_string(first->second.item) + " of menu " +
+                     std::to_string(first->second.menu) + " does (line " + std::to_string(first->second.where.line) +
+                     "): the reader finds the same thing twice; name another file if that was a slip");
+    }
 }
 
 // The limits the screen sets on the menus as a whole: boxes and titles on the screen.
@@ -545,15 +649,29 @@ std::optional<Layout> ParseLayout(std::string_view text, const std::string& file
     problems.error(l.file, deep->line, deep->column, deep->message);
     return std::nullopt;
   }
+  // A syntax error is told in plain words, and its line is then read as if empty so the
+  // rest of the layout, and every file it names, is still checked.
   toml::table doc;
-  try {
-    doc = toml::parse(text, l.file);
-  } catch (const toml::parse_error& e) {
-    const Where w = At(e.source());
-    problems.error(l.file, w.line, w.column,
-                   "the layout is not valid TOML: " + std::string(e.description()));
-    return std::nullopt;
+  std::string readable(text);
+  std::vector<int> left_out;
+  for (;;) {
+    try {
+      doc = toml::parse(readable, l.file);
+      break;
+    } catch (const toml::parse_error& e) {
+      const Where w = At(e.source());
+      const std::string_view line = LineOf(readable, w.line);
+      problems.error(l.file, w.line, w.column, "the layout is not valid TOML here: " + PlainTomlError(line, e.description()));
+      if (w.line < 1 || line.empty() || left_out.size() >= kSyntaxErrorsTold) return std::nullopt;
+      left_out.push_back(w.line);
+      BlankLine(readable, w.line);
+    }
   }
+  if (!left_out.empty())
+    problems.note(l.file, left_out.front(), 0,
+                  "to check the rest, " + std::string(left_out.size() == 1 ? "this line was" : "the lines with TOML errors were") +
+                      " read as if empty; what comes of that (a missing key) goes when " +
+                      (left_out.size() == 1 ? "it is" : "they are") + " mended");
 
   Reader r(l.file, problems);
   r.OnlyKeys(doc, {"issue", "pictures", "screens", "menu"}, "the layout");
@@ -606,6 +724,7 @@ std::optional<Layout> ParseLayout(std::string_view text, const std::string& file
     }
   }
   CheckScreenFit(r, l);
+  NoteFilesUsedTwice(r, l);
   r.NoteStandIns();
   return l;
 }
