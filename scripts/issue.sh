@@ -77,18 +77,52 @@ quietly() {
   rm -f "$log"
 }
 
+# A long build step that says how far it is: ninja's steps counted on one line of the
+# terminal (a line each tenth when standard error is no terminal); on failure what it said.
+with_progress() {
+  local what=$1 log status start=$SECONDS
+  shift
+  log=$(mktemp)
+  printf 'issue.sh: %s\n' "$what" >&2
+  set +e
+  "$@" 2>&1 | tee "$log" | LC_ALL=C sed -un 's/^\[\([0-9]*\)\/\([0-9]*\)\].*/\1 \2/p' |
+    while read -r step total; do
+      if [ -t 2 ]; then
+        printf '\r  step %s of %s' "$step" "$total" >&2
+      elif [ $((step * 10 / total)) -ne $(((step - 1) * 10 / total)) ]; then
+        printf '  step %s of %s\n' "$step" "$total" >&2
+      fi
+    done
+  status=${PIPESTATUS[0]}
+  set -e
+  [ ! -t 2 ] || printf '\r\033[K' >&2
+  if [ "$status" -ne 0 ]; then
+    safe_lines <"$log" >&2
+    rm -f "$log"
+    return 1
+  fi
+  rm -f "$log"
+  printf 'issue.sh: done in %s s\n' "$((SECONDS - start))" >&2
+}
+
 # The path of a kit tool (tools/FOLDER/NAME), built in the tools tree unless given ready-built.
+# The first use configures that tree and says so; later ones only bring the tool up to date.
 tool() {
   local folder=$1 name=$2 given=$3
   if [ -n "$given" ]; then
     echo "$given"
     return
   fi
-  if [ ! -f "$tools_tree/build.ninja" ]; then
-    quietly cmake -S "$root" -B "$tools_tree" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DDH_TESTS=OFF -DDH_BENCH=OFF >&2 || exit 1
+  if [ ! -x "$tools_tree/tools/$folder/$name" ]; then
+    if [ ! -f "$tools_tree/build.ninja" ]; then
+      quietly cmake -S "$root" -B "$tools_tree" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DDH_TESTS=OFF -DDH_BENCH=OFF >&2 || exit 1
+    fi
+    with_progress "first use: building the kit's $name in $(safe "$tools_tree") (about half a minute)" \
+      cmake --build "$tools_tree" -j "$jobs" --target "$name" || exit 1
+  else
+    quietly cmake --build "$tools_tree" -j "$jobs" --target "$name" >&2 || exit 1
   fi
-  quietly cmake --build "$tools_tree" -j "$jobs" --target "$name" >&2 || exit 1
   echo "$tools_tree/tools/$folder/$name"
 }
 
@@ -212,7 +246,12 @@ build_issue() {
     quietly cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDH_TESTS=OFF \
       -DDH_BENCH=OFF "-DDH_ISSUE_SOURCE=$dir" || return 1
   fi
-  quietly cmake --build "$tree" -j "$jobs" --target duskharbor issue || return 1
+  if [ ! -x "$tree/duskharbor" ]; then
+    with_progress "first build of this issue: compiling the reader in $(safe "$tree") (a few minutes on two cores; later builds take seconds)" \
+      cmake --build "$tree" -j "$jobs" --target duskharbor issue || return 1
+  else
+    quietly cmake --build "$tree" -j "$jobs" --target duskharbor issue || return 1
+  fi
   for f in "$tree"/issue/DHB*.DAT; do
     install_file "$f" "$out" "$(basename "$f")" || return 1
   done
