@@ -181,7 +181,8 @@ build_tree() {
   if [ -n "${DH_ISSUE_BUILD:-}" ]; then
     tree=$DH_ISSUE_BUILD
   else
-    name=$(basename "$dir" | LC_ALL=C tr -c 'A-Za-z0-9._-' '_')
+    name=$(basename "$dir")
+    name=$(printf '%s' "$name" | LC_ALL=C tr -c 'A-Za-z0-9._-' '_')
     tree=$root/build-issues/$name-$(printf '%s' "$dir" | sha256sum | cut -c1-12)
   fi
   [ ! -L "$tree" ] || refuse "the build tree $(safe "$tree") is a symlink; name a folder of its own"
