@@ -253,6 +253,8 @@ build_issue() {
   else
     quietly cmake --build "$tree" -j "$jobs" --target duskharbor issue || return 1
   fi
+  # Checked again: the folder may have changed while the reader compiled.
+  prepare_out "$dir" "$out" "$tree" || return 1
   for f in "$tree"/issue/DHB*.DAT; do
     install_file "$f" "$out" "$(basename "$f")" || return 1
   done
