@@ -223,12 +223,28 @@ prepare_out() {
   printf '%s %s\n' "$(stat -c '%d:%i' -- "$out")" "$real" >>"$record"
 }
 
-# Puts FILE into OUT under NAME by renaming a copy over it: a reader never meets a
-# half-written file, and a symlink already standing there is replaced, not followed.
-install_file() {
-  local file=$1 out=$2 name=$3 part
-  part=$(mktemp "$out/.$name.XXXXXX")
-  cp -p "$file" "$part" && mv -fT "$part" "$out/$name" || { rm -f "$part"; return 1; }
+# Puts the built files into OUT: each copied beside its place under a temporary name first,
+# then all renamed over their places at once, so a reader never meets a half-written file,
+# an interrupted run leaves the last complete issue (and no temporary file), and a symlink
+# already standing at a place is replaced, not followed.
+staged=()
+drop_staged() { [ ${#staged[@]} -eq 0 ] || rm -f -- "${staged[@]}"; }
+install_files() {
+  local out=$1 tree=$2 f part i
+  local names=() parts=()
+  trap 'drop_staged; exit 130' INT TERM
+  for f in "$tree"/issue/DHB*.DAT "$tree/duskharbor"; do
+    part=$(mktemp "$out/.$(basename "$f").XXXXXX")
+    staged+=("$part")
+    cp -p "$f" "$part" || { drop_staged; return 1; }
+    names+=("$(basename "$f")")
+    parts+=("$part")
+  done
+  for i in "${!parts[@]}"; do
+    mv -fT "${parts[$i]}" "$out/${names[$i]}" || { drop_staged; return 1; }
+  done
+  staged=()
+  trap - INT TERM
 }
 
 # Builds the issue in DIR and lays it out in OUT.
@@ -255,15 +271,12 @@ build_issue() {
   fi
   # Checked again: the folder may have changed while the reader compiled.
   prepare_out "$dir" "$out" "$tree" || return 1
-  for f in "$tree"/issue/DHB*.DAT; do
-    install_file "$f" "$out" "$(basename "$f")" || return 1
-  done
+  install_files "$out" "$tree" || return 1
   # Pictures of an earlier layout with more of them.
   for f in "$out"/DHB*.DAT; do
     name=$(basename "$f")
     [ -e "$tree/issue/$name" ] || rm -f -- "$f"
   done
-  install_file "$tree/duskharbor" "$out" duskharbor
 }
 
 cmd_build() {
