@@ -106,13 +106,11 @@ fs::path* KitE2E::out_ = nullptr;
 std::string* KitE2E::kit_ = nullptr;
 fs::path* KitE2E::issue_ = nullptr;
 
-TEST_F(KitE2E, TheFoldersOwnBuildTreeNeverRan) {
-  EXPECT_FALSE(fs::exists(*root_ / "ran"));
-}
-
-// The default out/ is made by the kit and recorded as its own, so the next build writes it
-// again; the build tree and its record stay outside the folder.
-TEST_F(KitE2E, TheDefaultOutIsTheKitsOwn) {
+// The folder's own build tree never ran. The default out/ is made by the kit and recorded as
+// its own (in the build tree, outside the folder), so the next build writes it again. One
+// test: each test of this file compiles a whole magazine first.
+TEST_F(KitE2E, TheFoldersBuildTreeNeverRunsAndTheDefaultOutIsTheKits) {
+  EXPECT_FALSE(fs::exists(*root_ / "ran")) << "the folder's .build ran";
   for (int build = 0; build < 2; ++build)
     ASSERT_EQ(Shell(*kit_ + "build '" + issue_->string() + "' > /dev/null"), 0) << "build " << build;
   EXPECT_TRUE(fs::exists(*issue_ / "out/duskharbor"));
