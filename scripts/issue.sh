@@ -12,67 +12,144 @@
 #   scripts/issue.sh preview DIR [ITEM] builds, then lists the items; with ITEM (MENU.ITEM, e.g.
 #                                       2.1) opens that item straight away, as the reader shows it
 #
+# An issue folder may come from anyone, so the kit trusts nothing in it: its build trees
+# live outside the folder (build-issues/ in the kit), a .build or any other file the folder
+# brings is never run nor given to CMake or ninja, only the files issue.toml names are read
+# (inside the folder), out/ is written only when the kit made it, and every name is printed
+# with its control characters escaped.
+#
 # Environment: DH_JOBS (2) parallel compile jobs; DH_ISSUE_BUILD the issue's build tree
-# (DIR/.build); DH_KIT_TOOLS the tree the kit's tools are built in (build-kit); DH_ISSUE_TOOL
-# and DH_PICGEN ready-built dh_issue and picgen to use instead.
+# (build-issues/NAME-HASH; never inside the folder); DH_KIT_TOOLS the tree the kit's tools are
+# built in (build-kit); DH_ISSUE_TOOL and DH_PICGEN ready-built dh_issue and picgen to use.
 # Exit status: 0 done, 1 the issue has problems or did not build, 2 a bad command line.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/.." && pwd -P)
 jobs=${DH_JOBS:-2}
 tools_tree=${DH_KIT_TOOLS:-$root/build-kit}
 
 usage() {
-  sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'
+}
+
+# The sed program that escapes every control character (C0 but line ends, DEL, C1 in UTF-8)
+# as \xNN or \uNNNN: names come from the folder, and a name must not move the
+# cursor, set the window's title or forge a line of the report.
+escape_program() {
+  local b
+  for b in $(seq 1 8) $(seq 11 31) 127; do
+    printf 's/\\x%02x/\\\\x%02X/g\n' "$b" "$b"
+  done
+  printf 's/\\t/\\\\t/g\n'
+  for b in $(seq 128 159); do
+    printf 's/\\xc2\\x%02x/\\\\u%04X/g\n' "$b" "$b"
+  done
+}
+escaper=$(escape_program)
+
+# Text (a build's log) with its control characters escaped; line ends kept.
+safe_lines() { LC_ALL=C sed -e "$escaper"; }
+
+# One name, line ends escaped too.
+safe() {
+  printf '%s' "$1" | LC_ALL=C sed -z -e "$escaper" -e 's/\n/\\n/g'
 }
 
 die() {
-  echo "issue.sh: $*" >&2
+  printf 'issue.sh: %s\n' "$*" >&2
   exit 2
 }
 
-# Runs a build step quietly; on failure shows what it said.
+# Refuses the run with status 1: the folder or what is in it cannot be used.
+refuse() {
+  printf 'issue.sh: %s\n' "$*" >&2
+  exit 1
+}
+
+# Runs a build step quietly; on failure shows what it said, control characters escaped.
 quietly() {
   local log
   log=$(mktemp)
   if ! "$@" >"$log" 2>&1; then
-    cat "$log" >&2
+    safe_lines <"$log" >&2
     rm -f "$log"
     return 1
   fi
   rm -f "$log"
 }
 
+# A long build step that says how far it is: ninja's steps counted on one line of the
+# terminal (a line each tenth when standard error is no terminal); on failure what it said.
+with_progress() {
+  local what=$1 log status start=$SECONDS
+  shift
+  log=$(mktemp)
+  printf 'issue.sh: %s\n' "$what" >&2
+  set +e
+  "$@" 2>&1 | tee "$log" | LC_ALL=C sed -un 's/^\[\([0-9]*\)\/\([0-9]*\)\].*/\1 \2/p' |
+    while read -r step total; do
+      if [ -t 2 ]; then
+        printf '\r  step %s of %s' "$step" "$total" >&2
+      elif [ $((step * 10 / total)) -ne $(((step - 1) * 10 / total)) ]; then
+        printf '  step %s of %s\n' "$step" "$total" >&2
+      fi
+    done
+  status=${PIPESTATUS[0]}
+  set -e
+  [ ! -t 2 ] || printf '\r\033[K' >&2
+  if [ "$status" -ne 0 ]; then
+    safe_lines <"$log" >&2
+    rm -f "$log"
+    return 1
+  fi
+  rm -f "$log"
+  printf 'issue.sh: done in %s s\n' "$((SECONDS - start))" >&2
+}
+
 # The path of a kit tool (tools/FOLDER/NAME), built in the tools tree unless given ready-built.
+# The first use configures that tree and says so; later ones only bring the tool up to date.
 tool() {
   local folder=$1 name=$2 given=$3
   if [ -n "$given" ]; then
     echo "$given"
     return
   fi
-  if [ ! -f "$tools_tree/build.ninja" ]; then
-    quietly cmake -S "$root" -B "$tools_tree" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DDH_TESTS=OFF -DDH_BENCH=OFF >&2 || exit 1
+  if [ ! -x "$tools_tree/tools/$folder/$name" ]; then
+    if [ ! -f "$tools_tree/build.ninja" ]; then
+      quietly cmake -S "$root" -B "$tools_tree" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DDH_TESTS=OFF -DDH_BENCH=OFF >&2 || exit 1
+    fi
+    with_progress "first use: building the kit's $name in $(safe "$tools_tree") (about half a minute)" \
+      cmake --build "$tools_tree" -j "$jobs" --target "$name" || exit 1
+  else
+    quietly cmake --build "$tools_tree" -j "$jobs" --target "$name" >&2 || exit 1
   fi
-  quietly cmake --build "$tools_tree" -j "$jobs" --target "$name" >&2 || exit 1
   echo "$tools_tree/tools/$folder/$name"
 }
 
 issue_tool() { tool issue dh_issue "${DH_ISSUE_TOOL:-}"; }
 
+# The issue folder's real path (symlinks resolved, so that "inside the folder" means one thing).
 issue_dir() {
   [ -n "${1:-}" ] || die "no issue folder given (see scripts/issue.sh --help)"
-  [ -d "$1" ] || die "'$1' is no folder"
-  [ -f "$1/issue.toml" ] || die "'$1' has no issue.toml (scripts/issue.sh new DIR makes a folder to start from)"
-  (cd "$1" && pwd)
+  [ -d "$1" ] || die "'$(safe "$1")' is no folder"
+  [ -f "$1/issue.toml" ] ||
+    die "'$(safe "$1")' has no issue.toml (scripts/issue.sh new DIR makes a folder to start from)"
+  (cd "$1" && pwd -P)
+}
+
+# Whether PATH is DIR or lies under it (both absolute, resolved).
+inside() {
+  case "$1/" in "$2"/*) return 0 ;; esac
+  return 1
 }
 
 cmd_new() {
   local dir=${1:-}
   [ -n "$dir" ] || die "new needs the folder to make"
   if [ -e "$dir" ] && [ -n "$(ls -A "$dir" 2>/dev/null)" ]; then
-    die "'$dir' exists and is not empty; name a new folder"
+    die "'$(safe "$dir")' exists and is not empty; name a new folder"
   fi
-  local picgen drawn
+  local picgen drawn shown
   picgen=$(tool picgen picgen "${DH_PICGEN:-}")
   mkdir -p "$dir/pictures"
   cp -R "$root/tools/issue/template/." "$dir/"
@@ -82,10 +159,11 @@ cmd_new() {
   cp "$drawn/harbour-at-night.png" "$dir/pictures/exit.png"
   cp "$drawn/big-dusk.png" "$dir/pictures/feature.png"
   rm -rf "$drawn"
-  echo "A new issue is in $dir. Edit $dir/issue.toml and the files beside it, then:"
-  echo "  scripts/issue.sh check $dir      every problem at once"
-  echo "  scripts/issue.sh preview $dir    build, and open an item"
-  echo "  scripts/issue.sh build $dir      the issue, ready to read, in $dir/out"
+  shown=$(safe "$dir")
+  echo "A new issue is in $shown. Edit $shown/issue.toml and the files beside it, then:"
+  echo "  scripts/issue.sh check $shown      every problem at once"
+  echo "  scripts/issue.sh preview $shown    build, and open an item"
+  echo "  scripts/issue.sh build $shown      the issue, ready to read, in $shown/out"
 }
 
 cmd_check() {
@@ -95,23 +173,110 @@ cmd_check() {
   "$checker" check "$dir"
 }
 
-# Builds the issue in DIR and lays it out in OUT; prints OUT.
+# The issue's build tree: the kit's own, outside the folder, one per folder. A tree inside
+# the folder would be the sender's to prepare (a CMake cache naming a compiler launcher, a
+# build.ninja with commands of its own), so none is used, whatever it holds.
+build_tree() {
+  local dir=$1 tree name
+  if [ -n "${DH_ISSUE_BUILD:-}" ]; then
+    tree=$DH_ISSUE_BUILD
+  else
+    name=$(basename "$dir")
+    name=$(printf '%s' "$name" | LC_ALL=C tr -c 'A-Za-z0-9._-' '_')
+    tree=$root/build-issues/$name-$(printf '%s' "$dir" | sha256sum | cut -c1-12)
+  fi
+  [ ! -L "$tree" ] || refuse "the build tree $(safe "$tree") is a symlink; name a folder of its own"
+  mkdir -p "$tree" || refuse "cannot make the build tree $(safe "$tree")"
+  tree=$(cd "$tree" && pwd -P)
+  if inside "$tree" "$dir"; then
+    refuse "the build tree $(safe "$tree") is inside the issue folder; the kit builds outside it"
+  fi
+  echo "$tree"
+}
+
+# OUT made ready to take the issue. Inside the folder (the default DIR/out), it must be a
+# folder the kit made itself, as recorded in the build tree (outside the folder, so no
+# folder can forge it), and reached without a symlink: an out/ that came with the folder
+# could lead anywhere the editor can write. An OUT elsewhere is the editor's own choice.
+prepare_out() {
+  local dir=$1 out=$2 tree=$3 lexical real record=$tree/kit-out id
+  lexical=$(realpath -ms -- "$out")
+  real=$(realpath -m -- "$out")
+  if ! inside "$lexical" "$dir" && ! inside "$real" "$dir"; then
+    mkdir -p "$out" || refuse "cannot make $(safe "$out")"
+    return
+  fi
+  if [ "$lexical" != "$real" ] || [ -L "$out" ]; then
+    refuse "$(safe "$out") is a symlink (or reached through one); the kit writes the issue only" \
+      "into a folder of its own: remove it, or name an OUT outside the issue folder"
+  fi
+  if [ -e "$out" ]; then
+    id=$(stat -c '%d:%i' -- "$out")
+    if [ ! -d "$out" ] || ! grep -qxF -- "$id $real" "$record" 2>/dev/null; then
+      refuse "$(safe "$out") was not made by the kit (it came with the folder, or an older kit" \
+        "made it): remove it and build again, or name an OUT outside the issue folder"
+    fi
+    return
+  fi
+  mkdir -- "$out" 2>/dev/null ||
+    refuse "cannot make $(safe "$out") (a read-only folder?): name an OUT outside the issue folder"
+  printf '%s %s\n' "$(stat -c '%d:%i' -- "$out")" "$real" >>"$record"
+}
+
+# Puts the built files into OUT: each copied beside its place under a temporary name first,
+# then all renamed over their places at once, so a reader never meets a half-written file,
+# an interrupted run leaves the last complete issue (and no temporary file), and a symlink
+# already standing at a place is replaced, not followed.
+staged=()
+drop_staged() { [ ${#staged[@]} -eq 0 ] || rm -f -- "${staged[@]}"; }
+install_files() {
+  local out=$1 tree=$2 f part i
+  local names=() parts=()
+  trap 'drop_staged; exit 130' INT TERM
+  for f in "$tree"/issue/DHB*.DAT "$tree/duskharbor"; do
+    part=$(mktemp "$out/.$(basename "$f").XXXXXX")
+    staged+=("$part")
+    cp -p "$f" "$part" || { drop_staged; return 1; }
+    names+=("$(basename "$f")")
+    parts+=("$part")
+  done
+  for i in "${!parts[@]}"; do
+    mv -fT "${parts[$i]}" "$out/${names[$i]}" || { drop_staged; return 1; }
+  done
+  staged=()
+  trap - INT TERM
+}
+
+# Builds the issue in DIR and lays it out in OUT.
 build_issue() {
-  local dir=$1 out=$2 tree checker
-  tree=${DH_ISSUE_BUILD:-$dir/.build}
+  local dir=$1 out=$2 tree checker f name
   checker=$(issue_tool) || return 1
   # Every problem first, in the layout's own words, before anything is compiled.
   "$checker" check "$dir" >/dev/null || return 1
+  tree=$(build_tree "$dir") || return 1
+  prepare_out "$dir" "$out" "$tree" || return 1
+  if [ -e "$dir/.build" ] || [ -L "$dir/.build" ]; then
+    echo "issue.sh: note: $(safe "$dir")/.build is not used (the kit builds in $(safe "$tree")); delete it" >&2
+  fi
   if [ ! -f "$tree/build.ninja" ] ||
-     ! grep -qx "DH_ISSUE_SOURCE:PATH=$dir" "$tree/CMakeCache.txt" 2>/dev/null; then
+     ! grep -qxF "DH_ISSUE_SOURCE:PATH=$dir" "$tree/CMakeCache.txt" 2>/dev/null; then
     quietly cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDH_TESTS=OFF \
       -DDH_BENCH=OFF "-DDH_ISSUE_SOURCE=$dir" || return 1
   fi
-  quietly cmake --build "$tree" -j "$jobs" --target duskharbor issue || return 1
-  mkdir -p "$out"
-  rm -f "$out"/DHB*.DAT "$out/duskharbor"
-  cp -p "$tree"/issue/DHB*.DAT "$out/"
-  cp -p "$tree/duskharbor" "$out/duskharbor"
+  if [ ! -x "$tree/duskharbor" ]; then
+    with_progress "first build of this issue: compiling the reader in $(safe "$tree") (a few minutes on two cores; later builds take seconds)" \
+      cmake --build "$tree" -j "$jobs" --target duskharbor issue || return 1
+  else
+    quietly cmake --build "$tree" -j "$jobs" --target duskharbor issue || return 1
+  fi
+  # Checked again: the folder may have changed while the reader compiled.
+  prepare_out "$dir" "$out" "$tree" || return 1
+  install_files "$out" "$tree" || return 1
+  # Pictures of an earlier layout with more of them.
+  for f in "$out"/DHB*.DAT; do
+    name=$(basename "$f")
+    [ -e "$tree/issue/$name" ] || rm -f -- "$f"
+  done
 }
 
 cmd_build() {
@@ -121,8 +286,8 @@ cmd_build() {
   [ $# -le 2 ] || die "build takes DIR and OUT, no more"
   local start=$SECONDS
   build_issue "$dir" "$out" || exit 1
-  echo "The issue is in $out ($((SECONDS - start)) s). Read it with:"
-  echo "  $out/duskharbor $out"
+  echo "The issue is in $(safe "$out") ($((SECONDS - start)) s). Read it with:"
+  echo "  $(safe "$out")/duskharbor $(safe "$out")"
 }
 
 cmd_preview() {
@@ -134,7 +299,7 @@ cmd_preview() {
     local checker
     checker=$(issue_tool)
     "$checker" list "$dir"
-    echo "Open one with: scripts/issue.sh preview $1 MENU.ITEM (e.g. 1.1)"
+    echo "Open one with: scripts/issue.sh preview $(safe "$1") MENU.ITEM (e.g. 1.1)"
     return
   fi
   exec "$out/duskharbor" --open "$2" "$out"
@@ -149,5 +314,5 @@ case "$command" in
   preview) cmd_preview "$@" ;;
   -h | --help) usage ;;
   "") usage >&2; exit 2 ;;
-  *) die "unknown command '$command' (new, check, build or preview)" ;;
+  *) die "unknown command '$(safe "$command")' (new, check, build or preview)" ;;
 esac

@@ -1,7 +1,8 @@
 // A new issue from scripts/issue.sh new, changed as an editor changes it (a label and a title,
 // an added article, a screen's text), built by scripts/issue.sh build into its own folder, and
 // read on a pseudo-terminal: the new label, the new article's text and the new screen show.
-// The preview opens an item without the greeting.
+// The preview opens an item without the greeting. The folder brings a build tree of its own
+// (a CMake cache naming a compiler launcher, a build.ninja), which the kit never runs.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -64,7 +65,16 @@ class KitE2E : public ::testing::Test {
               "High water at the quay: 06:12 and 18:40.\n");
     Replace(issue / "issue.toml", "Issue #3", "Issue #3, made with the kit");
 
+    // As a sender would ship it: configuring or building in it runs their command.
+    const std::string pwn = "touch '" + (*root_ / "ran").string() + "'";
+    fs::create_directories(issue / ".build");
+    WriteFile(issue / ".build/CMakeCache.txt", "CMAKE_CXX_COMPILER_LAUNCHER:STRING=/bin/sh;-c;" + pwn + ";\n"
+                                               "DH_ISSUE_SOURCE:PATH=" + issue.string() + "\n");
+    WriteFile(issue / ".build/build.ninja", "rule pwn\n  command = " + pwn + "\nbuild duskharbor issue: pwn\n");
+
     ASSERT_EQ(Shell(kit + "build '" + issue.string() + "' '" + out_->string() + "' > /dev/null"), 0);
+    kit_ = new std::string(kit);
+    issue_ = new fs::path(issue);
     // Without the viewer each picture reports and waits for a key: no graphics to wait on.
     fs::remove(*out_ / "DHB2.DAT");
   }
@@ -72,6 +82,8 @@ class KitE2E : public ::testing::Test {
     if (root_) fs::remove_all(*root_);
     delete root_;
     delete out_;
+    delete kit_;
+    delete issue_;
   }
 
   void SetUp() override { ASSERT_TRUE(fs::exists(*out_ / "duskharbor")) << "the issue did not build"; }
@@ -86,9 +98,25 @@ class KitE2E : public ::testing::Test {
 
   static fs::path* root_;
   static fs::path* out_;
+  static std::string* kit_;
+  static fs::path* issue_;
 };
 fs::path* KitE2E::root_ = nullptr;
 fs::path* KitE2E::out_ = nullptr;
+std::string* KitE2E::kit_ = nullptr;
+fs::path* KitE2E::issue_ = nullptr;
+
+// The folder's own build tree never ran. The default out/ is made by the kit and recorded as
+// its own (in the build tree, outside the folder), so the next build writes it again. One
+// test: each test of this file compiles a whole magazine first.
+TEST_F(KitE2E, TheFoldersBuildTreeNeverRunsAndTheDefaultOutIsTheKits) {
+  EXPECT_FALSE(fs::exists(*root_ / "ran")) << "the folder's .build ran";
+  for (int build = 0; build < 2; ++build)
+    ASSERT_EQ(Shell(*kit_ + "build '" + issue_->string() + "' > /dev/null"), 0) << "build " << build;
+  EXPECT_TRUE(fs::exists(*issue_ / "out/duskharbor"));
+  EXPECT_TRUE(fs::exists(*issue_ / "out/DHB1.DAT"));
+  EXPECT_FALSE(fs::exists(*root_ / "ran"));
+}
 
 TEST_F(KitE2E, TheNewIssueShowsItsLabelArticleAndScreens) {
   for (const char* f : {"DHB1.DAT", "DHB3.DAT", "DHB4.DAT", "DHB5.DAT"}) EXPECT_TRUE(fs::exists(*out_ / f)) << f;

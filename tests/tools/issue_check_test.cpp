@@ -4,121 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
-
-#include "datafile/problem.h"
-#include "issue/issue_build.h"
-#include "issue/layout.h"
-#include "support/temp_dir.h"
+#include "issue_folder.h"
 
 namespace {
 
-using datafile::Severity;
-
-const char* const kLayout = R"([issue]
-number = 3
-name = "TEST"
-
-[pictures]
-intro = "pic.png"
-exit = "pic.png"
-
-[screens]
-menu = "screen.ans"
-reader = "screen.ans"
-closer = "screen.ans"
-
-[[menu]]
-title = "One"
-
-[[menu.item]]
-label = "First"
-article = "a1.txt"
-
-[[menu]]
-title = "Two"
-
-[[menu.item]]
-label = "Second"
-article = "a2.txt"
-
-[[menu.item]]
-label = "Picture"
-picture = "pic.png"
-
-[[menu]]
-title = "Three"
-
-[[menu.item]]
-label = "Ad"
-art = "ad.ans"
-)";
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// A small issue that passes: two articles, an advert, a screen, a picture (a 320x200 PNG).
-struct Folder {
-  test::ScopedIssueDir dir;
-  Folder() {
-    dir.write("issue.toml", kLayout);
-    dir.write("a1.txt", "Title: First\nAuthor: Ed\n\nHello.\n");
-    dir.write("a2.txt", "Title: Second\nAuthor: Ed\n\nAgain.\n");
-    dir.write("ad.ans", "\x1b[0m\x1b[2J\x1b[1;33mAD\x1b[0m\r\n");
-    dir.write("screen.ans", "\x1b[0m\x1b[5;10HSCREEN");
-    dir.write("pic.png", ReadFile(std::string(DH_BUNDLED_ISSUE_DIR) + "/DHB3.DAT"));
-  }
-  void edit(const std::string& file, const std::string& from, const std::string& to) const {
-    std::string s = ReadFile(file);
-    const size_t at = s.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    dir.write(file, s.replace(at, from.size(), to));
-  }
-};
-
-struct Found {
-  std::optional<issue::BuiltIssue> built;
-  datafile::ProblemList problems;
-};
-
-Found Check() {
-  Found f;
-  if (auto layout = issue::ReadLayout(".", f.problems))
-    f.built = issue::BuildIssue(*layout, issue::BuildOptions{}, f.problems);
-  return f;
-}
-
-// The 1-based line of the first line of `file` holding `needle`; "#N" is line N.
-int LineOf(const std::string& file, const std::string& needle) {
-  if (needle[0] == '#') return std::atoi(needle.c_str() + 1);
-  const std::string s = ReadFile(file);
-  const size_t at = s.find(needle);
-  if (at == std::string::npos) return -1;
-  return 1 + static_cast<int>(std::count(s.begin(), s.begin() + static_cast<long>(at), '\n'));
-}
-
-struct Expect {
-  std::string file;  // as reported: the folder is the working directory
-  std::string line;  // text on the line meant, "#N" for line N; "" for no line
-  int column;        // 0: no column given; -1: any
-  std::string says;
-  Severity severity = Severity::Error;
-};
-
-struct Case {
-  const char* name;
-  std::function<void(Folder&)> change;
-  std::vector<Expect> expect;
-};
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
-
-class IssueMistake : public ::testing::TestWithParam<Case> {};
+using namespace issue_test;
 
 TEST_P(IssueMistake, IsReportedAtItsPlace) {
   Folder f;
@@ -157,6 +47,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"TomlSyntax", [](Folder& f) { f.edit("issue.toml", "number = 3", "number = = 3"); },
              {{"issue.toml", "number = = 3", -1, "not valid TOML"}}},
+        Case{"UnclosedQuoteInPlainWordsAndTheRestChecked",
+             [](Folder& f) {
+               f.edit("issue.toml", "label = \"Second\"", "label = \"Second");
+               f.edit("a1.txt", "Hello.", "Hello \u6E2F.");
+             },
+             {{"issue.toml", "label = \"Second", -1, "a text in quotes is not closed on this line: end it with a \""},
+              {"issue.toml", "label = \"Second", 0, "read as if empty", Severity::Note},
+              {"a1.txt", "Hello", 7, "U+6E2F"}}},
+        Case{"KeyGivenTwice", [](Folder& f) { f.edit("issue.toml", "number = 3", "number = 3\nnumber = 4"); },
+             {{"issue.toml", "number = 4", -1, "'number' is given twice in the same table: keep one"}}},
+        Case{"BlankLabel", [](Folder& f) { f.edit("issue.toml", "label = \"Second\"", "label = \"   \""); },
+             {{"issue.toml", "label = \"   \"", 9, "the label of item 1 of menu 2 is only blanks"}}},
+        Case{"FileUsedTwiceGetsANote",
+             [](Folder& f) { f.edit("issue.toml", "article = \"a2.txt\"", "article = \"./a1.txt\""); },
+             {{"issue.toml", "./a1.txt", 11, "shows ./a1.txt, as item 1 of menu 1 does (line 19)", Severity::Note}}},
         Case{"UnknownKeyNamesTheNearOne",
              [](Folder& f) { f.edit("issue.toml", "label = \"Ad\"", "lable = \"Ad\""); },
              {{"issue.toml", "lable", 1, "did you mean 'label'"}}},
@@ -204,13 +109,13 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Sources, IssueMistake,
     ::testing::Values(
-        Case{"TypographyOneRunEveryCharacter",
-             [](Folder& f) { f.edit("a1.txt", "Hello.", "It\u2019s \u201Cgreat\u201D \u2014 wait\u2026"); },
-             {{"a1.txt", "It", 3, "U+2019 '\u2019' has no code page 437 form: write ' instead"},
-              {"a1.txt", "It", 6, "write \" instead"},
-              {"a1.txt", "It", 12, "write \" instead"},
-              {"a1.txt", "It", 14, "write - instead"},
-              {"a1.txt", "It", 20, "write ... instead"}}},
+        Case{"TypographyWrittenAsStandInsWithOneNote",
+             [](Folder& f) { f.edit("a1.txt", "Hello.", "It\u2019s \u201Cgreat\u201D \u2014 wait\u2026\nS\u00F8ren."); },
+             {{"a1.txt", "It", 3, "6 characters code page 437 lacks were written as plain stand-ins", Severity::Note}}},
+        Case{"NoFormNoStandIn",
+             [](Folder& f) { f.edit("a1.txt", "Hello.", "Hello \u6E2F and \U0001F600."); },
+             {{"a1.txt", "Hello", 7, "U+6E2F '\u6E2F' has no code page 437 form: leave it out"},
+              {"a1.txt", "Hello", 13, "U+1F600"}}},
         Case{"EmptyAuthorShowsTheForm", [](Folder& f) { f.edit("a1.txt", "Author: Ed", "Author:"); },
              {{"a1.txt", "Author:", 8, "the author is empty: line 2 must read \"Author: \""}}},
         Case{"TrailingBlanksAreDroppedWithANote",
@@ -254,8 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
                f.edit("issue.toml", "menu = \"screen.ans\"",
                       "menu = { file = \"screen.ans\", text = [{ row = 20, column = 5, text = \"HERE\" }] }");
              },
-             {{"screen.ans", "", 0, "shows something at column 5, row 20; keep columns 1 to 80, rows 14 to 25 blank",
+             {{"issue.toml", "HERE", -1, "this text on the menu screen shows at column 5, row 20; keep columns 1 to 80, rows 14 to 25 blank",
                Severity::Warning}}},
+        Case{"ScreensOwnArtWhereTheReaderWrites", [](Folder&) {},
+             {{"screen.ans", "", 0, "the reader screen shows something at column 10, row 5", Severity::Warning}}},
         Case{"ScreenThatScrolls",
              [](Folder& f) { f.dir.write("screen.ans", Lines(26)); },
              {{"screen.ans", "row 25", 8, "would scroll"}}}),
@@ -265,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(IssueCheck, OneRunFindsEveryMistake) {
   Folder f;
   f.edit("issue.toml", "label = \"Ad\"", "lable = \"Ad\"");
-  f.edit("a1.txt", "Hello.", "caf\u00E9 \u2026");
+  f.edit("a1.txt", "Hello.", "caf\u00E9 \u6E2F");
   f.edit("a2.txt", "Author: Ed", "Author:");
   f.dir.write("ad.ans", Lines(30) + "\xFA");
   f.dir.write("pic.png", "not a picture");
@@ -286,12 +193,12 @@ TEST(IssueProgram, RefusedIssueWritesNothing) {
   const std::string generate = std::string(DH_ISSUE_EXE) +
                                " generate . --catalogue out/catalogue.h --issue-dir out/issue"
                                " --screens out/screens --depfile out/issue.d";
-  f.edit("a1.txt", "Hello.", "\u201Cquoted\u201D");
+  f.edit("a1.txt", "Hello.", "\u6E2Fquoted\u6E2F");
   f.dir.write("pic.png", "not a picture");
   EXPECT_EQ(WEXITSTATUS(std::system((generate + " 2> err.txt").c_str())), 1);
   const std::string err = ReadFile("err.txt");
-  EXPECT_NE(err.find("a1.txt:4:1: character U+201C"), std::string::npos) << err;
-  EXPECT_NE(err.find("a1.txt:4:8: character U+201D"), std::string::npos) << err;
+  EXPECT_NE(err.find("a1.txt:4:1: character U+6E2F"), std::string::npos) << err;
+  EXPECT_NE(err.find("a1.txt:4:8: character U+6E2F"), std::string::npos) << err;
   EXPECT_NE(err.find("pic.png: not a PNG"), std::string::npos) << err;
   EXPECT_NE(err.find("nothing written"), std::string::npos) << err;
   size_t files = 0;

@@ -50,9 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NoBlankAfterHeader", "Title: T\nAuthor: A\nx\n", 3, "empty line"},
         RefusalCase{"LineOf80", Article("T", "A", {"ok", k79 + "y"}), 5, "80 characters; at most 79"},
         RefusalCase{"Over200Lines", With201Lines(), 204, "201 lines; at most 200"},
-        RefusalCase{"NoCp437Form", Article("T", "A", {"price: 5 \u20AC"}), 4, "U+20AC"},
+        RefusalCase{"NoCp437Form", Article("T", "A", {"harbour \u6E2F"}), 4, "U+6E2F"},
+        RefusalCase{"NoStandInForALetterOfAnotherScript", Article("T", "\u0416", {"x"}), 2, "U+0416"},
         RefusalCase{"BecomesEndMark", Article("T", "A", {"a \u00B7 b"}), 4, "becomes byte 0xFA"},
-        RefusalCase{"BecomesFF", Article("T\u00A0", "A", {"x"}), 1, "becomes byte 0xFF"},
         RefusalCase{"BadUtf8", Article("T", "A", {"ok", "caf\xC3(e"}), 5, "invalid UTF-8"},
         RefusalCase{"TruncatedUtf8AtEnd", "Title: T\nAuthor: A\n\nx\xE2\x94", 4, "invalid UTF-8"},
         RefusalCase{"Surrogate", Article("T", "A", {"\xED\xA0\x80"}), 4, "invalid UTF-8"},
@@ -167,7 +167,7 @@ TEST(Assemble, RefusesMissingAndUnknownRecords) {
 // One run tells every problem of every source, and a record missing its source by name.
 TEST(Pack, ReportsEveryProblemOfEverySource) {
   test::ScopedIssueDir dir;
-  dir.write("a1.txt", Article("One", "", {"it\u2019s", "a\tb"}));
+  dir.write("a1.txt", Article("One", "", {"it\u6E2Fs", "a\tb"}));
   dir.write("a2.txt", Article(std::string(40, 'T'), "A", {"hello"}));
   dir.write("ad.ans", "\x1b[0mAD\xFA\r\n");
   datafile::SourceMap sources;
@@ -181,7 +181,7 @@ TEST(Pack, ReportsEveryProblemOfEverySource) {
   std::string all;
   for (const datafile::Problem& p : img.problems) all += p.Format() + "\n";
   for (const std::string& want :
-       {std::string("a1.txt:2:8: the author is empty"), std::string("a1.txt:4:3: character U+2019"),
+       {std::string("a1.txt:2:8: the author is empty"), std::string("a1.txt:4:3: character U+6E2F"),
         std::string("a1.txt:5:2: TAB"), std::string("a2.txt:1:39: the title is 40 bytes"),
         std::string("ad.ans:1:7: byte 0xFA"),
         "no source for " + std::string(datafile::KindName(datafile::Slots().back().kind))})

@@ -39,22 +39,37 @@ bool AnyVisible(const pc::VideoMemory& v, int row, int first_col, int last_col) 
   return false;
 }
 
-// Where the art scrolls: streamed on the 50-row screen, where what would scroll the 25-row
-// one goes on below instead, so the cursor reaching row 26 is the 25-row screen's scroll.
+// Where the art scrolls the 80x25 screen, found by the console device itself, so the check
+// keeps its rules (a cursor-down stops at the bottom row, a place below it is ignored, the
+// 80th character of a row wraps by itself). A byte can scroll the screen only with the
+// cursor on the bottom row; before each such byte the top two rows are marked, and the byte
+// scrolled if the second row's mark moved up to the first. Only this machine's screen is
+// marked: the device draws the same whatever the screen holds.
 struct Scroll {
-  size_t at;    // the byte that scrolls, or the art's size
-  int deepest;  // the lowest row the cursor reached, 0-based
+  size_t at;    // the first byte that scrolls, or the art's size
+  int scrolls;  // how many times the art scrolls the screen
 };
+
+bool Marked(const pc::VideoMemory& v, int row, uint8_t mark) {
+  return v.ch(0, row) == mark && v.ch(pc::kColumns - 1, row) == mark;
+}
+
 Scroll FindScroll(std::span<const uint8_t> art) {
   auto screen = std::make_unique<pc::Machine>();
-  screen->set_mode(pc::kModeC4350);
-  const int last_row = kPromptRow - 1;  // 0-based
+  screen->set_mode(pc::kModeC80);
+  const int bottom = kPromptRow - 1;  // 0-based
+  constexpr uint8_t kFirstRow = 'A', kSecondRow = 'B';
   Scroll s{art.size(), 0};
   for (size_t i = 0; i < art.size(); ++i) {
+    const bool may_scroll = screen->cursor().row >= bottom;
+    if (may_scroll) {
+      screen->video.fill(0, 0, pc::kColumns - 1, 0, kFirstRow, 0x07);
+      screen->video.fill(0, 1, pc::kColumns - 1, 1, kSecondRow, 0x07);
+    }
     screen->ansi.write(art[i]);
-    const int row = screen->cursor().row;
-    if (row > s.deepest) s.deepest = row;
-    if (row > last_row && s.at == art.size()) s.at = i;
+    if (may_scroll && Marked(screen->video, 0, kSecondRow)) {
+      if (s.scrolls++ == 0) s.at = i;
+    }
   }
   return s;
 }
@@ -95,11 +110,11 @@ std::vector<Problem> CanvasProblems(std::span<const uint8_t> art, const std::str
   const Scroll s = FindScroll(art);
   if (s.at < art.size() && !may_scroll) {
     const Place p = PlaceOf(art, s.at);
-    const int lost = s.deepest - (kPromptRow - 1);
+    const int lost = s.scrolls;
     found.push_back(Problem{
         name, p.line, p.column,
         "the art goes on below row " + std::to_string(kArtRows) + " here: it is " +
-            std::to_string(s.deepest) + " rows tall, so the art viewer's screen scrolls and its top " +
+            std::to_string(kArtRows + lost) + " rows tall, so the art viewer's screen scrolls and its top " +
             std::to_string(lost) + (lost == 1 ? " row is" : " rows are") + " gone when the key prompt "
             "shows; keep it to " + std::to_string(kArtRows) + " rows of 80 columns, or set "
             "scrolls = true on its item if it is meant to roll by",

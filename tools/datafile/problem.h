@@ -2,9 +2,16 @@
 // Errors refuse the source; warnings and notes are reported and the source is used.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace datafile {
+
+// Text from an issue folder made safe to print on a terminal: every control character
+// (C0, DEL, C1), a line end included, and every byte that is not UTF-8 shown escaped
+// (\n, \x1B, \u009B), and the marks that reverse the direction of text shown as their code
+// point, so nothing a sender wrote can move the cursor, set a title or forge a line.
+std::string TerminalSafe(std::string_view text);
 
 enum class Severity { Error, Warning, Note };
 
@@ -16,7 +23,8 @@ struct Problem {
   Severity severity = Severity::Error;
 
   // "file:line:column: message", the form compilers use, so an editor jumps to the place;
-  // warnings and notes say so after the place.
+  // warnings and notes say so after the place. Terminal-safe: names and quoted text come
+  // from the folder.
   std::string Format() const;
 };
 

@@ -1,14 +1,18 @@
 #include "datafile/sources.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "datafile/art_canvas.h"
+#include "datafile/stand_ins.h"
 #include "platform/cp437.h"
 
 namespace datafile {
@@ -96,10 +100,14 @@ class Findings {
       found_.push_back(std::move(p));
     }
   }
+  void stand_in(char32_t cp, std::string_view text, int line, int column) {
+    stand_ins_.add(cp, text, line, column);
+  }
   size_t errors() const { return errors_; }
 
   // Hands the findings to the record: no bytes when any error was found.
   Record Finish(std::vector<uint8_t> bytes) {
+    if (!stand_ins_.empty()) note(stand_ins_.line(), stand_ins_.column(), stand_ins_.Note());
     if (errors_ > kErrorsPerSource)
       note(0, 0, std::to_string(errors_ - kErrorsPerSource) + " more errors in this file not shown");
     Record rec;
@@ -113,6 +121,7 @@ class Findings {
  private:
   const std::string& name_;
   std::vector<Problem> found_;
+  StandIns stand_ins_;
   size_t errors_ = 0;
 };
 
@@ -120,17 +129,17 @@ class Findings {
 std::string Instead(char32_t cp, int byte) {
   if (byte == kEndMark) return ": write U+2219 '\u2219' instead";
   if (byte == kEofMark) return ": write a plain space instead";
-  const std::string plain = PlainReplacement(cp);
-  if (!plain.empty()) return ": write " + plain + " instead";
   if (cp < 0x20 || cp == 0x7F) return ": remove it";
   return ": leave it out or use a character code page 437 has";
 }
 
 // Converts one line to code page 437 into out, reporting every character the data file
-// cannot hold; `column` is the line's first character's column in the source.
-void ToCp437(std::span<const uint8_t> in, std::vector<uint8_t>& out, Field field, int line,
-             int column, Findings& found) {
+// cannot hold and writing the known stand-in for one code page 437 lacks; `column` is the
+// line's first character's column in the source. columns[k] is the source column of out[k].
+void ToCp437(std::span<const uint8_t> in, std::vector<uint8_t>& out, std::vector<int>& columns,
+             Field field, int line, int column, Findings& found) {
   out.clear();
+  columns.clear();
   size_t i = 0;
   for (; i < in.size(); ++column) {
     char32_t cp;
@@ -151,7 +160,16 @@ void ToCp437(std::span<const uint8_t> in, std::vector<uint8_t>& out, Field field
       found.error(line, column, "TAB: the loader skips cells for it; use spaces");
       continue;
     }
-    const int b = pc::UnicodeToCp437(cp);
+    const Cp437Form form = Cp437FormOf(cp);
+    if (form.has_stand_in) {
+      found.stand_in(cp, form.stand_in, line, column);
+      for (char c : form.stand_in) {
+        out.push_back(static_cast<uint8_t>(c));
+        columns.push_back(column);
+      }
+      continue;
+    }
+    const int b = form.byte;
     if (b < 0 || cp < 0x20 || cp == 0x7F) {
       found.error(line, column,
                   "character " + CodePoint(cp) + " has no code page 437 form" + Instead(cp, -1));
@@ -170,6 +188,7 @@ void ToCp437(std::span<const uint8_t> in, std::vector<uint8_t>& out, Field field
       continue;
     }
     out.push_back(static_cast<uint8_t>(b));
+    columns.push_back(column);
   }
 }
 
@@ -201,21 +220,6 @@ std::span<const uint8_t> DropTrailingBlanks(std::span<const uint8_t> s, bool& dr
   return s.first(n);
 }
 
-// The column of the character that starts at byte `at` of a UTF-8 line.
-int CharColumn(std::span<const uint8_t> line, size_t at) {
-  int col = 1;
-  for (size_t i = 0; i < at && i < line.size(); ++i) col += (line[i] & 0xC0) != 0x80;
-  return col;
-}
-
-// The column where the converted text passes `limit` characters.
-int ColumnPast(std::span<const uint8_t> line, int limit) {
-  int chars = 0;
-  for (size_t i = 0; i < line.size(); ++i)
-    if ((line[i] & 0xC0) != 0x80 && ++chars == limit + 1) return CharColumn(line, i);
-  return CharColumn(line, line.size());
-}
-
 struct Header {
   const char* key;
   const char* what;
@@ -226,35 +230,12 @@ constexpr Header kHeaders[] = {{"Title: ", "title", "Title: Letters to the Edito
 
 }  // namespace
 
-std::string PlainReplacement(char32_t cp) {
-  struct Plain {
-    char32_t cp;
-    const char* text;
-  };
-  static constexpr Plain kPlain[] = {
-      {0x2018, "'"},   {0x2019, "'"},    {0x201A, ","},   {0x201B, "'"},  {0x2032, "'"},
-      {0x201C, "\""},  {0x201D, "\""},   {0x201E, "\""},  {0x201F, "\""}, {0x2033, "\""},
-      {0x00AB, "<<"},  {0x00BB, ">>"},   {0x2039, "<"},   {0x203A, ">"},
-      {0x2010, "-"},   {0x2011, "-"},    {0x2012, "-"},   {0x2013, "-"},  {0x2014, "-"},
-      {0x2015, "-"},   {0x2212, "-"},    {0x2026, "..."}, {0x2022, "*"},  {0x00B7, "."},
-      {0x00A0, "a plain space"},         {0x2002, "a plain space"},     {0x2003, "a plain space"},
-      {0x2009, "a plain space"},         {0x202F, "a plain space"},     {0x200B, "nothing"},
-      {0xFEFF, "nothing"},               {0x00AD, "nothing"},
-      {0x20AC, "EUR"}, {0x00A9, "(c)"},  {0x00AE, "(R)"}, {0x2122, "TM"}, {0x00D7, "x"},
-      {0x2713, "v"},   {0x2192, "->"},   {0x2190, "<-"},  {0x00B4, "'"},  {0x02BC, "'"},
-  };
-  for (const Plain& p : kPlain)
-    if (p.cp == cp) {
-      return p.text;
-    }
-  return "";
-}
-
 Record ArticleRecord(std::span<const uint8_t> source, const std::string& name) {
   Findings found(name);
   if (StartsWith(source, "\xEF\xBB\xBF")) source = source.subspan(3);  // an editor's BOM
   const std::vector<SourceLine> lines = SplitLines(source);
   std::vector<uint8_t> bytes, text;
+  std::vector<int> columns;  // each converted byte's column in its source line
   int blank_lines = 0, first_blank = 0;
   auto trimmed = [&](const SourceLine& l) {
     bool dropped;
@@ -287,9 +268,9 @@ Record ArticleRecord(std::span<const uint8_t> source, const std::string& name) {
       continue;
     }
     const size_t before = found.errors();
-    ToCp437(value, text, Field::Name, number, static_cast<int>(key.size()) + 1, found);
+    ToCp437(value, text, columns, Field::Name, number, static_cast<int>(key.size()) + 1, found);
     if (found.errors() == before && text.size() > kNameWidth)
-      found.error(number, static_cast<int>(key.size()) + ColumnPast(value, kNameWidth),
+      found.error(number, columns[kNameWidth],
                   std::string("the ") + hd.what + " is " + std::to_string(text.size()) +
                       " bytes; at most " + std::to_string(kNameWidth) + " are shown: shorten it by " +
                       std::to_string(text.size() - kNameWidth));
@@ -310,9 +291,9 @@ Record ArticleRecord(std::span<const uint8_t> source, const std::string& name) {
     }
     const std::span<const uint8_t> t = trimmed(line);
     const size_t before = found.errors();
-    ToCp437(t, text, Field::Body, line.number, 1, found);
+    ToCp437(t, text, columns, Field::Body, line.number, 1, found);
     if (found.errors() == before && text.size() > kMaxLineChars)
-      found.error(line.number, ColumnPast(t, kMaxLineChars),
+      found.error(line.number, columns[kMaxLineChars],
                   "the line is " + std::to_string(text.size()) + " characters; at most " +
                       std::to_string(kMaxLineChars) + " fit before the line wraps: break it here");
     bytes.insert(bytes.end(), text.begin(), text.end());
@@ -370,14 +351,10 @@ Record ArtRecord(std::span<const uint8_t> ans, const std::string& name, bool may
   return found.Finish(std::move(bytes));
 }
 
-std::optional<Problem> ReadSource(const std::string& path, std::vector<uint8_t>& out) {
-  // Opened without blocking: a FIFO with no writer would otherwise hang the build.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    const int err = errno;
-    if (err == ENOENT) return Problem{path, 0, 0, "no such file: check the name and the folder"};
-    return Problem{path, 0, 0, std::string("cannot read the file: ") + std::strerror(err)};
-  }
+namespace {
+
+// Reads the file open on `fd` (closed here), refusing what is not a regular file.
+std::optional<Problem> ReadOpen(int fd, const std::string& path, std::vector<uint8_t>& out) {
   struct Closer {
     int fd;
     ~Closer() { close(fd); }
@@ -399,6 +376,67 @@ std::optional<Problem> ReadSource(const std::string& path, std::vector<uint8_t>&
     done += static_cast<size_t>(n);
   }
   return std::nullopt;
+}
+
+std::optional<Problem> OpenFailed(int err, const std::string& path, bool beneath = false) {
+  if (err == ENOENT) return Problem{path, 0, 0, "no such file: check the name and the folder"};
+  if (beneath && (err == EXDEV || err == ELOOP))
+    return Problem{path, 0, 0,
+                   "leads out of the issue folder (through a symlink, or an absolute or '..' "
+                   "path): the kit reads only files inside the folder; copy the file in"};
+  return Problem{path, 0, 0, std::string("cannot read the file: ") + std::strerror(err)};
+}
+
+// Flags for every source: no blocking on a FIFO with no writer, no terminal taken over.
+constexpr int kSourceFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// Opens `relative` beneath the folder open on `dir`, every step of it (symlinks included)
+// kept inside. openat2's RESOLVE_BENEATH does it in the kernel, race-free; where a sandbox
+// refuses that call, the path is resolved first and its real place checked instead.
+int OpenBeneath(int dir, const std::string& folder, const std::string& relative) {
+  open_how how{};
+  how.flags = kSourceFlags;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  const long fd = syscall(SYS_openat2, dir, relative.c_str(), &how, sizeof how);
+  if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return static_cast<int>(fd);
+  char* base = realpath(folder.c_str(), nullptr);
+  char* real = realpath((folder + "/" + relative).c_str(), nullptr);
+  const std::string b = base ? base : "", r = real ? real : "";
+  const int err = errno;
+  free(base);
+  free(real);
+  if (r.empty()) {
+    errno = err;
+    return -1;
+  }
+  if (b.empty() || r.size() <= b.size() || r.compare(0, b.size(), b) != 0 || (b != "/" && r[b.size()] != '/')) {
+    errno = EXDEV;
+    return -1;
+  }
+  return open(r.c_str(), kSourceFlags | O_NOFOLLOW);
+}
+
+}  // namespace
+
+std::optional<Problem> ReadSource(const std::string& path, std::vector<uint8_t>& out) {
+  // Opened without blocking: a FIFO with no writer would otherwise hang the build.
+  const int fd = open(path.c_str(), kSourceFlags);
+  if (fd < 0) return OpenFailed(errno, path);
+  return ReadOpen(fd, path, out);
+}
+
+std::optional<Problem> ReadSourceIn(const std::string& folder, const std::string& relative,
+                                    std::vector<uint8_t>& out) {
+  const std::string base = folder.empty() ? "." : folder;
+  const std::string path = base == "." ? relative : base + "/" + relative;
+  if (relative.empty() || relative[0] == '/') return OpenFailed(EXDEV, path, true);
+  const int dir = open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return OpenFailed(errno, path);
+  const int fd = OpenBeneath(dir, base, relative);
+  const int err = errno;
+  close(dir);
+  if (fd < 0) return OpenFailed(err, path, true);
+  return ReadOpen(fd, path, out);
 }
 
 }  // namespace datafile

@@ -35,7 +35,8 @@ struct Record {
 
 // Article source: "Title: ..." line, "Author: ..." line, a blank line, then the body. Lines
 // end with LF (CR LF accepted); the record's lines end with CR LF. Blanks at the end of a
-// line are dropped (with a note), as the reader would not show them.
+// line are dropped (with a note), as the reader would not show them; characters code page
+// 437 lacks but with a known plain stand-in are written as it, with one note (stand_ins.h).
 Record ArticleRecord(std::span<const uint8_t> source, const std::string& name);
 
 // The art data of an .ans file: everything before its SAUCE record and comment block, cut at
@@ -46,12 +47,15 @@ std::span<const uint8_t> ArtData(std::span<const uint8_t> ans);
 // knows nothing of an item's intent, lets art scroll as the viewer always has.
 Record ArtRecord(std::span<const uint8_t> ans, const std::string& name, bool may_scroll = true);
 
-// The usual plain stand-in, in characters code page 437 has, for a character it has not
-// (’ for ', … for ...), or "" when there is none.
-std::string PlainReplacement(char32_t cp);
-
 // Reads a whole source file; refuses what is missing, not a regular file (a folder, a FIFO,
 // a device: none is opened in a way that could block) or absurdly large.
 std::optional<Problem> ReadSource(const std::string& path, std::vector<uint8_t>& out);
+
+// The same for a file named inside a folder that is not trusted: `relative` is resolved
+// beneath `folder` alone, so neither an absolute path, `..` past the folder nor a symlink
+// leading out of it (at any step, the last one too) reaches a file outside. Problems are
+// reported as `folder/relative`.
+std::optional<Problem> ReadSourceIn(const std::string& folder, const std::string& relative,
+                                    std::vector<uint8_t>& out);
 
 }  // namespace datafile

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "datafile/problem.h"
+
 namespace datafile::cli {
 
 int Version(const char* tool, int fail_status) {
@@ -10,7 +12,8 @@ int Version(const char* tool, int fail_status) {
 }
 
 int BadUsage(const char* tool, const std::string& problem) {
-  std::fprintf(stderr, "%s: %s; see '%s --help'\n", tool, problem.c_str(), tool);
+  // The problem quotes the command line, which may hold any bytes.
+  std::fprintf(stderr, "%s: %s; see '%s --help'\n", tool, TerminalSafe(problem).c_str(), tool);
   return 2;
 }
 

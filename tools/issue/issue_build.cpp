@@ -34,12 +34,16 @@ std::string Sgr(int colour) {
          std::to_string(30 + pc::kAnsiOfDos[colour & 7]) + ";40m";
 }
 
+// Where a text starts: its column, or centred.
+int TextColumn(const ScreenText& t) {
+  return t.column ? t.column : (80 - static_cast<int>(t.text.size())) / 2 + 1;
+}
+
 // The text the layout lays over a screen, as console sequences after the screen's own art.
 std::string Overlay(const Screen& s) {
   std::string out;
   for (const ScreenText& t : s.text) {
-    const int width = static_cast<int>(t.text.size());
-    const int col = t.column ? t.column : (80 - width) / 2 + 1;
+    const int col = TextColumn(t);
     out += Sgr(t.colour) + "\x1b[" + std::to_string(t.row) + ";" + std::to_string(col) + "H" + t.text;
   }
   if (!out.empty()) out += "\x1b[0m";
@@ -87,11 +91,13 @@ class Builder {
 
  private:
   void layout_error(Where w, std::string msg) { problems_.error(l_.file, w.line, w.column, std::move(msg)); }
+  void layout_warning(Where w, std::string msg) { problems_.warning(l_.file, w.line, w.column, std::move(msg)); }
 
   bool Read(const std::string& relative, Where at, std::vector<uint8_t>& bytes) {
     const std::string path = l_.Path(relative);
     out_.inputs.push_back(path);
-    if (auto err = datafile::ReadSource(path, bytes)) {
+    // Opened inside the folder only: a symlink that leads out is refused like a '..' path.
+    if (auto err = datafile::ReadSourceIn(l_.folder, relative, bytes)) {
       // Named where the layout names it, so the editor finds the line to mend.
       layout_error(at, path + ": " + err->message);
       return false;
@@ -262,16 +268,30 @@ class Builder {
       if (!datafile::ScreenProblems(std::span(reinterpret_cast<const uint8_t*>(drawn.data()), drawn.size()), path)
                .empty())
         layout_error(s.where, "the text laid over the " + std::string(ScreenKey(id)) + " screen would scroll it");
-      const auto bytes = std::span(reinterpret_cast<const uint8_t*>(drawn.data()), drawn.size());
-      for (const Reserved& r : kReserved)
-        if (r.screen == id)
-          if (auto cell = datafile::FirstShownCell(bytes, r.col1, r.row1, r.col2, r.row2))
-            problems_.warning(path, 0, 0,
-                              "the " + std::string(ScreenKey(id)) + " screen shows something at column " +
-                                  std::to_string(cell->col) + ", row " + std::to_string(cell->row) +
-                                  "; keep columns " + std::to_string(r.col1) + " to " + std::to_string(r.col2) +
-                                  ", rows " + std::to_string(r.row1) + " to " + std::to_string(r.row2) +
-                                  " blank, where " + r.why);
+      // Each warning names its cause: the screen's own art, or the line of the layout whose
+      // text is drawn there.
+      for (const Reserved& r : kReserved) {
+        if (r.screen != id) continue;
+        const std::string keep = "; keep columns " + std::to_string(r.col1) + " to " + std::to_string(r.col2) +
+                                 ", rows " + std::to_string(r.row1) + " to " + std::to_string(r.row2) +
+                                 " blank, where " + r.why;
+        if (auto cell = datafile::FirstShownCell(art, r.col1, r.row1, r.col2, r.row2)) {
+          problems_.warning(path, 0, 0,
+                            "the " + std::string(ScreenKey(id)) + " screen shows something at column " +
+                                std::to_string(cell->col) + ", row " + std::to_string(cell->row) + keep);
+          continue;
+        }
+        for (const ScreenText& t : s.text) {
+          const int first = TextColumn(t);
+          for (size_t k = 0; k < t.text.size(); ++k) {
+            const int col = first + static_cast<int>(k);
+            if (t.text[k] == ' ' || t.row < r.row1 || t.row > r.row2 || col < r.col1 || col > r.col2) continue;
+            layout_warning(t.where, "this text on the " + std::string(ScreenKey(id)) + " screen shows at column " +
+                                        std::to_string(col) + ", row " + std::to_string(t.row) + keep);
+            break;
+          }
+        }
+      }
       out_.screens[static_cast<int>(id)] = std::move(drawn);
     }
   }

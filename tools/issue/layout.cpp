@@ -5,9 +5,13 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
 #include <initializer_list>
 
 #include "datafile/sources.h"
+#include "datafile/stand_ins.h"
+#include "issue/toml_guard.h"
 #include "menu/catalogue_shape.h"
 #include "menu/menu_geometry.h"
 #include "platform/cp437.h"
@@ -42,6 +46,32 @@ size_t EditDistance(const std::string& a, const std::string& b) {
   return row[b.size()];
 }
 
+// Why a file name from the layout would not name a file inside the issue folder, or nullopt.
+// The folder comes from anyone, so its layout may name only what it holds: no absolute
+// path, no '..' past the folder, and no control character, which could forge the kit's
+// messages or the build's dependency list. Symlinks are followed only inside the folder
+// when the file is opened (datafile::ReadSourceIn).
+std::optional<std::string> OutsideTheFolder(const std::string& name) {
+  if (name.empty()) return "is empty: name a file in the issue folder";
+  if (name[0] == '/') return "is an absolute path: name the file relative to the issue folder, and copy it in";
+  for (unsigned char c : name)
+    if (c < 0x20 || c == 0x7F) return "holds a control character: rename the file";
+  int depth = 0;
+  size_t begin = 0;
+  while (begin <= name.size()) {
+    size_t end = name.find('/', begin);
+    if (end == std::string::npos) end = name.size();
+    const std::string_view part(name.data() + begin, end - begin);
+    if (part == "..") {
+      if (--depth < 0) return "climbs out of the issue folder with '..': copy the file into the folder";
+    } else if (!part.empty() && part != ".") {
+      ++depth;
+    }
+    begin = end + 1;
+  }
+  return std::nullopt;
+}
+
 // Reads one layout file's values, reporting each mistake at its place.
 class Reader {
  public:
@@ -49,6 +79,7 @@ class Reader {
 
   void error(Where w, std::string msg) { problems_.error(file_, w.line, w.column, std::move(msg)); }
   void warning(Where w, std::string msg) { problems_.warning(file_, w.line, w.column, std::move(msg)); }
+  void note(Where w, std::string msg) { problems_.note(file_, w.line, w.column, std::move(msg)); }
 
   // Every key of `t` must be one of `known`; a near miss is named.
   void OnlyKeys(const toml::table& t, std::initializer_list<const char*> known, const std::string& in) {
@@ -104,19 +135,27 @@ class Reader {
 
   // Text shown by the magazine, as code page 437: no character without a form there, no
   // control character, not empty, at most `max_chars`.
-  std::optional<std::string> ShownText(const toml::node& n, const std::string& what, size_t max_chars) {
+  // A label, title or name must show a word: one of blanks only would be an empty line the
+  // reader can still pick, or nothing where the name belongs.
+  std::optional<std::string> ShownText(const toml::node& n, const std::string& what, size_t max_chars,
+                                       bool blanks_only_ok = false) {
     const auto s = String(n, what);
     if (!s) return std::nullopt;
     std::string out;
     int bad = 0;
-    if (auto err = ToCp437Text(*s, &out, &bad)) {
-      Where w = At(n.source());
+    const Where at = At(n.source());
+    if (auto err = ToCp437Text(*s, &out, &bad, &stand_ins_, at.line, at.column + 1)) {
+      Where w = at;
       w.column += 1 + bad;  // past the opening quote
       error(w, what + ": " + *err);
       return std::nullopt;
     }
     if (out.empty()) {
       error(At(n.source()), what + " is empty");
+      return std::nullopt;
+    }
+    if (!blanks_only_ok && out.find_first_not_of(' ') == std::string::npos) {
+      error(At(n.source()), what + " is only blanks: it would show as an empty line; write what it is");
       return std::nullopt;
     }
     if (max_chars > 0 && out.size() > max_chars) {
@@ -127,12 +166,29 @@ class Reader {
     return out;
   }
 
-  // A source file's name; that it exists and what it holds is issue_build's to check.
+  // A source file's name, relative to the issue folder and staying in it; that it exists,
+  // is no symlink leading out and what it holds is issue_build's to check.
   std::optional<std::string> SourceName(const toml::node& n, const std::string& what) {
     const auto s = String(n, what);
     if (!s) return std::nullopt;
-    if (s->empty()) {
-      error(At(n.source()), what + " is empty: name a file in the issue folder");
+    if (auto why = OutsideTheFolder(*s)) {
+      error(At(n.source()), what + " '" + *s + "' " + *why);
+      return std::nullopt;
+    }
+    return s;
+  }
+
+  // The name of a picture the picture generator draws: a plain word, never a path.
+  std::optional<std::string> DrawnName(const toml::node& n, const std::string& what) {
+    const auto s = String(n, what);
+    if (!s) return std::nullopt;
+    const bool plain = !s->empty() && s->size() <= 64 &&
+                       std::all_of(s->begin(), s->end(), [](char c) {
+                         return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+                       });
+    if (!plain) {
+      error(At(n.source()), what + " '" + *s + "' is no name the picture generator draws: "
+                                   "lower-case letters, digits and '-' (picgen --list shows them)");
       return std::nullopt;
     }
     return s;
@@ -152,7 +208,7 @@ class Reader {
       if (file)
         if (auto f = SourceName(*file, what + "'s file")) p.file = *f;
       if (drawn && !file)
-        if (auto d = String(*drawn, what + "'s drawn picture")) p.drawn = *d;
+        if (auto d = DrawnName(*drawn, what + "'s drawn picture")) p.drawn = *d;
       if (const toml::node* mode = t->get("mode")) {
         p.mode_where = At(mode->source());
         if (auto m = String(*mode, what + "'s mode")) p.mode = *m;
@@ -217,7 +273,7 @@ class Reader {
         else ok = false;
       }
       if (const toml::node* tx = lt->get("text")) {
-        if (auto v = ShownText(*tx, "the text", mag::kScreenCols)) st.text = *v;
+        if (auto v = ShownText(*tx, "the text", mag::kScreenCols, true)) st.text = *v;
         else ok = false;
       } else {
         error(st.where, "a line of " + what + "'s text needs its 'text'");
@@ -347,16 +403,116 @@ class Reader {
     }
   }
 
+  // The one note of the layout's characters written as stand-ins.
+  void NoteStandIns() {
+    if (!stand_ins_.empty()) problems_.note(file_, stand_ins_.line(), stand_ins_.column(), stand_ins_.Note());
+  }
+
  private:
   const std::string& file_;
   ProblemList& problems_;
+  datafile::StandIns stand_ins_;
 };
+
+// Past this many syntax errors the layout is not read further.
+constexpr size_t kSyntaxErrorsTold = 10;
+
+std::string_view LineOf(std::string_view text, int line) {
+  size_t begin = 0;
+  for (int n = 1; n < line; ++n) {
+    begin = text.find('\n', begin);
+    if (begin == std::string_view::npos) return {};
+    ++begin;
+  }
+  const size_t end = text.find('\n', begin);
+  return text.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
+}
+
+// The line's characters but its end become blanks, so the places of the others stay.
+void BlankLine(std::string& text, int line) {
+  const std::string_view l = LineOf(text, line);
+  if (l.empty()) return;
+  const size_t begin = static_cast<size_t>(l.data() - text.data());
+  for (size_t i = begin; i < begin + l.size(); ++i)
+    if (text[i] != '\r') text[i] = ' ';
+}
+
+// Whether double quotes open on the line are left unclosed at its end (comments skipped).
+bool UnclosedQuote(std::string_view line) {
+  bool in_basic = false, in_literal = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (in_basic) {
+      if (c == '\\') ++i;
+      else if (c == '"') in_basic = false;
+    } else if (in_literal) {
+      if (c == '\'') in_literal = false;
+    } else if (c == '#') {
+      break;
+    } else if (c == '"') {
+      if (line.substr(i, 3) == "\"\"\"") return false;  // a multi-line text: the parser's to tell
+      in_basic = true;
+    } else if (c == '\'') {
+      in_literal = true;
+    }
+  }
+  return in_basic || in_literal;
+}
+
+// What the parser found, in an editor's words, with what to do.
+std::string PlainTomlError(std::string_view line, std::string_view said) {
+  auto says = [&](std::string_view what) { return said.find(what) != std::string_view::npos; };
+  if (UnclosedQuote(line))
+    return "a text in quotes is not closed on this line: end it with a \" on the same line "
+           "(a quote inside the text is written \\\")";
+  if (says("redefine")) {
+    const size_t a = said.find('\''), b = a == std::string_view::npos ? a : said.find('\'', a + 1);
+    const std::string key = b == std::string_view::npos ? "a key" : "'" + std::string(said.substr(a + 1, b - a - 1)) + "'";
+    return key + " is given twice in the same table: keep one";
+  }
+  if (says("table header") || says("array-of-tables"))
+    return "a table heading is written [name], [[menu]] or [[menu.item]], alone on its line: close it";
+  if (says("expected '='") || says("expected key"))
+    return "each line is key = value (a key, '=', then its value), a [table] heading or a # comment";
+  if (says("comment or whitespace"))
+    return "something follows the value on this line: one key = value a line, a comment after # only";
+  if (says("value type") || says("expected 'true'") || says("expected 'false'") || says("parsing value") ||
+      says("boolean"))
+    return "the value is none TOML knows: text goes in double quotes (\"like this\"), numbers are "
+           "plain digits, and yes or no is true or false";
+  return "the parser says \"" + std::string(said) + "\"; compare the line with the template's issue.toml "
+         "(scripts/issue.sh new makes one)";
+}
 
 // A title's column when the layout gives none: centred in its third of the toolbar.
 int DefaultColumn(int menu, const std::string& title) {
   const int centre = mag::kScreenCols * (2 * menu + 1) / (2 * mag::kMenus) + 1;
   const int col = centre - static_cast<int>(title.size()) / 2;
   return std::clamp(col, 1, std::max(1, mag::LastTitleColumn(mag::kToolbarRow) - static_cast<int>(title.size()) + 1));
+}
+
+// Two items showing one file: allowed, but more often a copied block whose name was not
+// changed, so the second gets a note naming the first.
+void NoteFilesUsedTwice(Reader& r, const Layout& l) {
+  struct First {
+    int menu, item;
+    Where where;
+  };
+  std::map<std::string, First> seen;
+  for (size_t m = 0; m < l.menus.size(); ++m)
+    for (size_t i = 0; i < l.menus[m].items.size(); ++i) {
+      const Item& it = l.menus[m].items[i];
+      const std::string& file = it.kind == ItemKind::Picture ? it.picture.file : it.source;
+      if (file.empty()) continue;
+      const std::string key = std::filesystem::path(file).lexically_normal().string();
+      const Where at = it.kind == ItemKind::Picture ? it.picture.where : it.source_where;
+      const auto [first, added] = seen.try_emplace(key, First{static_cast<int>(m) + 1, static_cast<int>(i) + 1, at});
+      if (added) continue;
+      r.note(at, "item " + std::to_string(i + 1) + " of menu " + std::to_string(m + 1) + " shows " + file +
+                     ", as item " + std::to_string(first->second.item) + " of menu " +
+                     std::to_string(first->second.menu) + " does (line " + std::to_string(first->second.where.line) +
+                     "): the reader finds the same thing twice; name another file if that was a slip");
+    }
 }
 
 // The limits the screen sets on the menus as a whole: boxes and titles on the screen.
@@ -403,16 +559,6 @@ void CheckScreenFit(Reader& r, Layout& l) {
     }
 }
 
-bool ReadLayoutText(const std::string& path, std::string& text, ProblemList& problems) {
-  std::vector<uint8_t> bytes;
-  if (auto err = datafile::ReadSource(path, bytes)) {
-    problems.add(*err);
-    return false;
-  }
-  text.assign(bytes.begin(), bytes.end());
-  return true;
-}
-
 }  // namespace
 
 const char* ScreenKey(ScreenId id) {
@@ -450,7 +596,8 @@ bool ParseMode(const std::string& mode, int* width, int* height, long* colours) 
   return true;
 }
 
-std::optional<std::string> ToCp437Text(const std::string& utf8, std::string* out, int* bad_char) {
+std::optional<std::string> ToCp437Text(const std::string& utf8, std::string* out, int* bad_char,
+                                       datafile::StandIns* stand_ins, int line, int column) {
   out->clear();
   int index = 0;
   for (size_t i = 0; i < utf8.size(); ++index) {
@@ -463,35 +610,68 @@ std::optional<std::string> ToCp437Text(const std::string& utf8, std::string* out
     i += len;
     *bad_char = index;
     if (cp < 0x20 || cp == 0x7F) return "a control character has no place in it";
-    const int byte = pc::UnicodeToCp437(cp);
-    if (byte < 0 || byte == 0xFF) {
-      const std::string plain = datafile::PlainReplacement(cp);
-      return "'" + ch + "' has no code page 437 form" + (plain.empty() ? "" : ": write " + plain + " instead");
+    const datafile::Cp437Form form = datafile::Cp437FormOf(cp);
+    if (form.has_stand_in) {
+      if (stand_ins) stand_ins->add(cp, form.stand_in, line, column + index);
+      out->append(form.stand_in);
+      continue;
     }
-    out->push_back(static_cast<char>(byte));
+    if (form.byte < 0 || form.byte == 0xFF)
+      return "'" + ch + "' has no code page 437 form: leave it out or use a character code page 437 has";
+    out->push_back(static_cast<char>(form.byte));
   }
   return std::nullopt;
 }
 
 std::optional<Layout> ReadLayout(const std::string& path, ProblemList& problems) {
-  Layout l;
   struct stat sb;
-  l.file = path;
-  if (stat(path.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode)) l.file = path + (path.back() == '/' ? "" : "/") + "issue.toml";
-  const size_t slash = l.file.find_last_of('/');
-  l.folder = slash == std::string::npos ? "." : l.file.substr(0, slash);
-
-  std::string text;
-  if (!ReadLayoutText(l.file, text, problems)) return std::nullopt;
-  toml::table doc;
-  try {
-    doc = toml::parse(text, l.file);
-  } catch (const toml::parse_error& e) {
-    const Where w = At(e.source());
-    problems.error(l.file, w.line, w.column,
-                   "the layout is not valid TOML: " + std::string(e.description()));
+  std::string file = path;
+  if (stat(path.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode)) file = path + (path.back() == '/' ? "" : "/") + "issue.toml";
+  const size_t slash = file.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+  // The layout file is a file of the folder like any other: a symlink leading out is refused.
+  std::vector<uint8_t> bytes;
+  if (auto err = datafile::ReadSourceIn(folder, file.substr(slash + 1), bytes)) {
+    err->file = file;
+    problems.add(*err);
     return std::nullopt;
   }
+  return ParseLayout(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), file, problems);
+}
+
+std::optional<Layout> ParseLayout(std::string_view text, const std::string& file, ProblemList& problems) {
+  Layout l;
+  l.file = file;
+  const size_t slash = l.file.find_last_of('/');
+  l.folder = slash == std::string::npos ? "." : slash == 0 ? "/" : l.file.substr(0, slash);
+
+  if (auto deep = FindTooDeep(text)) {
+    problems.error(l.file, deep->line, deep->column, deep->message);
+    return std::nullopt;
+  }
+  // A syntax error is told in plain words, and its line is then read as if empty so the
+  // rest of the layout, and every file it names, is still checked.
+  toml::table doc;
+  std::string readable(text);
+  std::vector<int> left_out;
+  for (;;) {
+    try {
+      doc = toml::parse(readable, l.file);
+      break;
+    } catch (const toml::parse_error& e) {
+      const Where w = At(e.source());
+      const std::string_view line = LineOf(readable, w.line);
+      problems.error(l.file, w.line, w.column, "the layout is not valid TOML here: " + PlainTomlError(line, e.description()));
+      if (w.line < 1 || line.empty() || left_out.size() >= kSyntaxErrorsTold) return std::nullopt;
+      left_out.push_back(w.line);
+      BlankLine(readable, w.line);
+    }
+  }
+  if (!left_out.empty())
+    problems.note(l.file, left_out.front(), 0,
+                  "to check the rest, " + std::string(left_out.size() == 1 ? "this line was" : "the lines with TOML errors were") +
+                      " read as if empty; what comes of that (a missing key) goes when " +
+                      (left_out.size() == 1 ? "it is" : "they are") + " mended");
 
   Reader r(l.file, problems);
   r.OnlyKeys(doc, {"issue", "pictures", "screens", "menu"}, "the layout");
@@ -544,6 +724,8 @@ std::optional<Layout> ReadLayout(const std::string& path, ProblemList& problems)
     }
   }
   CheckScreenFit(r, l);
+  NoteFilesUsedTwice(r, l);
+  r.NoteStandIns();
   return l;
 }
 

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "datafile/problem.h"
+#include "datafile/stand_ins.h"
 
 namespace issue {
 
@@ -83,13 +85,21 @@ struct Layout {
 // Reads a layout file: `path` is issue.toml or the folder holding it. Every problem goes to
 // `problems`; nullopt when the file could not be read as a layout at all, else the layout
 // with what could be read (complete when no error was added).
+// The layout file is opened inside its folder: one that is a symlink leading out is refused.
 std::optional<Layout> ReadLayout(const std::string& path, datafile::ProblemList& problems);
+
+// The same for a layout already in memory; `file` names it, and its folder is the sources'.
+std::optional<Layout> ParseLayout(std::string_view text, const std::string& file,
+                                  datafile::ProblemList& problems);
 
 // Parses "WIDTHxHEIGHTxCOLOURS" as the picture viewer does.
 bool ParseMode(const std::string& mode, int* width, int* height, long* colours);
 
 // Text as code page 437 bytes, or the problem with one of its characters (offset in
-// characters, 0-based, in *bad_char).
-std::optional<std::string> ToCp437Text(const std::string& utf8, std::string* out, int* bad_char);
+// characters, 0-based, in *bad_char). Characters written as their stand-ins go to
+// `stand_ins`, placed from `line` and the text's first `column`.
+std::optional<std::string> ToCp437Text(const std::string& utf8, std::string* out, int* bad_char,
+                                       datafile::StandIns* stand_ins = nullptr, int line = 0,
+                                       int column = 0);
 
 }  // namespace issue

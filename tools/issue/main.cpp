@@ -124,7 +124,7 @@ int List(const issue::Layout& l) {
   int m = 0;
   for (const issue::Menu& menu : l.menus) {
     ++m;
-    std::printf("%s\n", Utf8(menu.title).c_str());
+    std::printf("%s\n", datafile::TerminalSafe(Utf8(menu.title)).c_str());
     int i = 0;
     for (const issue::Item& it : menu.items) {
       ++i;
@@ -134,7 +134,8 @@ int List(const issue::Layout& l) {
       const std::string what = it.kind != issue::ItemKind::Picture ? it.source
                                : it.picture.drawn.empty()          ? it.picture.file + ", " + it.picture.mode
                                                                    : "drawn " + it.picture.drawn + ", " + it.picture.mode;
-      std::printf("  %d.%d  %-8s %s  (%s)\n", m, i, kind, Utf8(it.label).c_str(), what.c_str());
+      std::printf("  %d.%d  %-8s %s  (%s)\n", m, i, kind, datafile::TerminalSafe(Utf8(it.label)).c_str(),
+                  datafile::TerminalSafe(what).c_str());
     }
   }
   return std::fflush(stdout) == 0 ? 0 : 1;
@@ -190,7 +191,7 @@ int main(int argc, char** argv) {
   std::optional<issue::BuiltIssue> built;
   if (layout) built = issue::BuildIssue(*layout, issue::BuildOptions{a.drawn}, problems);
   PrintProblems(problems);
-  const std::string file = layout ? layout->file : a.issue;
+  const std::string file = datafile::TerminalSafe(layout ? layout->file : a.issue);
   if (!built) {
     std::fprintf(stderr, "%s: %s%s\n", file.c_str(), Summary(problems).c_str(),
                  generate ? "; nothing written" : "");
@@ -200,7 +201,7 @@ int main(int argc, char** argv) {
     size_t articles = 0, art = 0;
     for (const issue::PlacedRecord& r : built->records) (r.kind == datafile::Kind::Article ? articles : art)++;
     std::printf("%s: issue %d, %s: %zu articles, %zu art, %zu pictures; DHB1.DAT %zu bytes; %s\n",
-                file.c_str(), layout->number, Utf8(layout->name).c_str(), articles, art,
+                file.c_str(), layout->number, datafile::TerminalSafe(Utf8(layout->name)).c_str(), articles, art,
                 built->pictures.size(), built->data_file.size(),
                 problems.warnings() ? Summary(problems).c_str() : "no problems");
     return std::fflush(stdout) == 0 ? 0 : 1;
