@@ -9,6 +9,8 @@
 // - the picture placed inside the PC's 80x25 area centred in the window;
 // - every cursor move of a frame inside the window; a frame of text symbols bounded;
 // - no signal, no sanitizer report.
+#include <chafa.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -143,6 +145,14 @@ constexpr long kMaxPixels = 1280 * 1024;
 const char* const kTerms[] = {"xterm-256color", "screen", "xterm", "xterm-direct"};
 
 }  // namespace
+
+// libchafa draws in one flow here: its worker threads come and go on glib's schedule, and the
+// blocks glib keeps for them, caught between owners, look lost to the leak check. Whatever
+// leaks now is a leak, and a run is the same every time.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  chafa_set_n_threads(1);
+  return 0;
+}
 
 // Input: a header of 21 bytes, then records of [length][time step][bytes].
 //   0      flags: 1 -SUPPRESS, 2 -M given, 4 a second frame after the pixels change,
