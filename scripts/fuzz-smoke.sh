@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A short fuzzing pass over every libFuzzer target (fuzz/*.cpp): builds them with clang,
-# ASan and UBSan, runs each briefly on a copy of its seed corpus fuzz/corpus/<name>/, and
-# fails on the first crash, leak, hang or sanitizer report.
+# ASan and UBSan, runs each briefly on a copy of its seed corpus fuzz/corpus/<name>/, with its
+# dictionary fuzz/dict/<name>.dict when it has one, and fails on the first crash, leak, hang
+# or sanitizer report.
 # Usage: scripts/fuzz-smoke.sh [seconds per target, default 15]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,9 +32,11 @@ for t in "${targets[@]}"; do
   corpus="$work/$name"
   mkdir -p "$corpus"
   if [ -d "fuzz/corpus/$name" ]; then cp -r "fuzz/corpus/$name/." "$corpus/"; fi
+  dict=()
+  if [ -f "fuzz/dict/$name.dict" ]; then dict=(-dict="$root/fuzz/dict/$name.dict"); fi
   echo "fuzz-smoke: $t for ${secs}s on $(find "$corpus" -type f | wc -l) seeds"
   if (cd "$work" && "$root/$dir/fuzz/$t" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 "$corpus" >"$work/$name.log" 2>&1); then
+        -print_final_stats=1 "${dict[@]}" "$corpus" >"$work/$name.log" 2>&1); then
     grep -E '^stat::number_of_executed_units|^Done' "$work/$name.log" | tail -2 || true
   else
     tail -n 60 "$work/$name.log"

@@ -2,6 +2,7 @@
 // the terminal exactly as it was, whichever way the run ends.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <png.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -602,6 +603,96 @@ TEST_F(PicviewPty, MarginsAreBlackWithoutBackgroundColourErase) {
         ASSERT_EQ(pty::DosBg(cell), 0) << "at " << col << "," << r;
         ASSERT_TRUE(cell.ch == 0 || cell.ch == U' ') << "at " << col << "," << r;
       }
+    Send("k");
+    EXPECT_EQ(Finish(), 0);
+    ExpectTerminalAsFound();
+    close(master_);
+    master_ = -1;
+  }
+}
+
+// A PNG of w x h, a ramp of colours, written to path.
+void WritePng(const std::string& path, int w, int h) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  for (size_t i = 0; i < rgba.size(); i += 4) {
+    rgba[i] = static_cast<uint8_t>(i * 7);
+    rgba[i + 1] = 0x80;
+    rgba[i + 3] = 0xFF;
+  }
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(w);
+  image.height = static_cast<png_uint_32>(h);
+  image.format = PNG_FORMAT_RGBA;
+  ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr)) << image.message;
+}
+
+// Whatever cell the terminal claims, from its window size or its answers, and whatever shape
+// the picture has, the viewer draws or reports and gives the terminal back; it never dies of
+// a signal. The first two are the division by zero once found: sixel graphics on cells under
+// six pixels tall, a picture one row of cells high.
+TEST_F(PicviewPty, AnyCellTheTerminalClaimsAndAnyShapeDrawsOrReports) {
+  constexpr const char* kSixel = "\x1b[?62;4;22c";
+  constexpr const char* kKitty = "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c";
+  constexpr const char* kBlocks = "\x1b[?62;22c";
+  WritePng("W28X1.PNG", 28, 1);
+  WritePng("T1X480.PNG", 1, 480);
+  WritePng("ONE.PNG", 1, 1);
+  WritePng("W4096X1.PNG", 4096, 1);
+  WritePng("T1X4096.PNG", 1, 4096);
+  const struct {
+    const char* name;
+    winsize window;
+    const char* answer;
+    const char* picture;
+    const char* drawn;  // how the picture starts on the wire; nullptr: refused
+    winsize then;       // a size it is given once drawn (rows 0: none)
+  } cases[] = {
+      {"sixel_window_pixels_64x128", {25, 80, 64, 128}, kSixel, "W28X1.PNG", "\x1bP", {}},
+      {"sixel_cell_answer_2x4", {25, 80, 0, 0}, "\x1b[6;4;2t\x1b[?62;4;22c", "W28X1.PNG", "\x1bP", {}},
+      {"sixel_text_area_of_tiny_cells", {25, 80, 0, 0}, "\x1b[4;100;160t\x1b[8;25;80t\x1b[?62;4;22c",
+       "W28X1.PNG", "\x1bP", {}},
+      {"sixel_huge_cell_answer", {25, 80, 0, 0}, "\x1b[6;65535;65535t\x1b[?62;4;22c", "W28X1.PNG",
+       "\x1bP", {}},
+      {"sixel_zero_and_empty_parameters", {25, 80, 0, 0},
+       "\x1b[6;0;0t\x1b[6;;t\x1b[4;;8t\x1b[6;4;2;1t\x1b[?62;4;22c", "W28X1.PNG", "\x1bP", {}},
+      {"sixel_two_da1_and_a_cell_after_the_fence", {25, 80, 0, 0}, "\x1b[?62;4;22c\x1b[?62c\x1b[6;4;2t",
+       "W28X1.PNG", "\x1bP", {}},
+      {"sixel_tall_picture_tiny_cells", {25, 80, 64, 128}, kSixel, "T1X480.PNG", "\x1bP", {}},
+      {"sixel_one_pixel_picture", {25, 80, 64, 128}, kSixel, "ONE.PNG", "\x1bP", {}},
+      {"sixel_pixels_shrink_after_the_query", {25, 80, 800, 500}, kSixel, "W28X1.PNG", "\x1bP",
+       {25, 80, 64, 128}},
+      {"sixel_window_of_one_row_huge_pixels", {25, 80, 0, 0}, kSixel, "W28X1.PNG", "\x1bP",
+       {1, 80, 65535, 65535}},
+      {"kitty_window_pixels_64x128", {25, 80, 64, 128}, kKitty, "W28X1.PNG", "\x1b_G", {}},
+      {"blocks_cell_answer_2x4", {25, 80, 0, 0}, "\x1b[6;4;2t\x1b[?62;22c", "T1X480.PNG", "\xe2\x96", {}},
+      {"blocks_huge_window_pixels", {25, 80, 65535, 65535}, kBlocks, "T1X480.PNG", "\xe2\x96", {}},
+      {"picture_4096x1", {25, 80, 64, 128}, kSixel, "W4096X1.PNG", nullptr, {}},
+      {"picture_1x4096", {25, 80, 64, 128}, kSixel, "T1X4096.PNG", nullptr, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen_.clear();
+    window_ = c.window;
+    if (!c.drawn) {
+      // Refused on its header, before the terminal is touched: one line, status 1.
+      const Outcome o = RunDetached({"-Q", c.picture});
+      ExpectOneLineError(o, 1);
+      EXPECT_NE(o.err.find("picture size out of range"), std::string::npos) << o.err;
+      continue;
+    }
+    Start({c.picture}, c.answer);
+    ASSERT_TRUE(ReadUntil("Press a key or click to return"))
+        << "ended with status " << (Running() ? -1 : pty::ShellStatus(wstatus_));
+    EXPECT_NE(screen_.find(c.drawn, screen_.rfind("\x1b[2J")), std::string::npos) << "not drawn";
+    if (c.then.ws_row > 0) {
+      const size_t before = screen_.size();
+      ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &c.then), 0);
+      ReadUntilQuiet();
+      EXPECT_NE(screen_.find("\x1b[2J", before), std::string::npos);
+    }
+    ASSERT_TRUE(Running()) << "ended by itself, status " << pty::ShellStatus(wstatus_);
     Send("k");
     EXPECT_EQ(Finish(), 0);
     ExpectTerminalAsFound();

@@ -5,18 +5,22 @@
 namespace picview {
 namespace {
 
-// Cells a font can have: a few pixels to a few hundred a side, from square to four times as
-// tall as wide. Anything else is a garbled answer, not a cell.
-constexpr double kMaxSide = 512, kMinTall = 1.0, kMaxTall = 4.0;
+// Cells a font can have: from the 4x6 of the smallest bitmap fonts to a few hundred pixels a
+// side, from square to four times as tall as wide. Anything else is a garbled or hostile
+// answer, not a cell; the floor also keeps a graphics row at least a sixel band tall.
+constexpr double kMinWide = 4, kMinTall = 6, kMaxSide = 512, kMinAspect = 1.0, kMaxAspect = 4.0;
+// When the terminal does not say: a usual 1:2 cell.
+constexpr CellSize kUsualCell{10, 20};
+
+}  // namespace
 
 CellSize Plausible(CellSize c) {
-  if (!c.known() || c.w > kMaxSide || c.h > kMaxSide || c.h < c.w * kMinTall ||
-      c.h > c.w * kMaxTall)
+  // Written so that a NaN fails every test.
+  if (!(c.w >= kMinWide && c.h >= kMinTall && c.w <= kMaxSide && c.h <= kMaxSide &&
+        c.h >= c.w * kMinAspect && c.h <= c.w * kMaxAspect))
     return {};
   return c;
 }
-
-}  // namespace
 
 CellSize CellFromAnswers(const Probed& answers, int cols, int rows) {
   if (const CellSize c = Plausible({static_cast<double>(answers.cell_px.w),
@@ -31,8 +35,28 @@ CellSize CellFromAnswers(const Probed& answers, int cols, int rows) {
   return Plausible({static_cast<double>(px.w) / across, static_cast<double>(px.h) / down});
 }
 
+namespace {
+
+CellSize WindowCell(const Screen& s) {
+  if (s.cols <= 0 || s.rows <= 0 || s.px_w <= 0 || s.px_h <= 0) return {};
+  return Plausible({static_cast<double>(s.px_w) / s.cols, static_cast<double>(s.px_h) / s.rows});
+}
+
+}  // namespace
+
+CellSize CellOf(const Screen& screen) {
+  const CellSize c = WindowCell(screen);
+  return c.known() ? c : kUsualCell;
+}
+
 Screen WithPixels(Screen window, CellSize cell) {
-  if ((window.px_w > 0 && window.px_h > 0) || !cell.known()) return window;
+  if (WindowCell(window).known()) return window;
+  cell = Plausible(cell);
+  if (!cell.known() || window.cols <= 0 || window.rows <= 0) {
+    window.px_w = window.px_h = 0;
+    return window;
+  }
+  // At most 512 pixels a cell and 65535 cells a side: within an int.
   window.px_w = static_cast<int>(std::lround(cell.w * window.cols));
   window.px_h = static_cast<int>(std::lround(cell.h * window.rows));
   return window;

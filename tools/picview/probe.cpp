@@ -56,6 +56,21 @@ void DrainStale(int in_fd, ReaderInput& input) {
 
 }  // namespace
 
+Probed Learned(const pc::CapabilityProbe& probe, const ReaderInput& input) {
+  Probed r;
+  r.answered = probe.fenced();
+  r.sixel = probe.sixel();
+  r.kitty = probe.kitty_graphics();
+  r.name = probe.version();
+  r.iterm = r.name.rfind("iTerm2", 0) == 0;
+  r.direct_colour = probe.direct_colour();
+  r.cell_px = probe.cell_px();
+  r.window_px = probe.window_px();
+  r.text_cells = probe.text_cells();
+  r.key = input.got() != ReaderInput::Got::Nothing;
+  return r;
+}
+
 Probed AskTerminal(int in_fd, int out_fd, uint64_t limit_us, ReaderInput& input) {
   Probed r;
   if (!pc::QueriesAreSafe(std::getenv("TERM"), std::getenv("STY"))) return r;
@@ -68,7 +83,6 @@ Probed AskTerminal(int in_fd, int out_fd, uint64_t limit_us, ReaderInput& input)
   const std::string query = pc::CapabilityQuery(
       {.colour = true, .kitty = !multiplexed, .name = true, .cell_size = true});
   pc::WriteAll(out_fd, query.data(), query.size());
-  r.asked = true;
   const uint64_t start = NowUs();
   probe.sent(start);
   while (!probe.fenced()) {
@@ -78,16 +92,8 @@ Probed AskTerminal(int in_fd, int out_fd, uint64_t limit_us, ReaderInput& input)
     if (!ReadSome(in_fd, ms, input)) break;
   }
   input.listen(nullptr);
-  r.answered = probe.fenced();
-  r.sixel = probe.sixel();
-  r.kitty = probe.kitty_graphics();
-  r.name = probe.version();
-  r.iterm = r.name.rfind("iTerm2", 0) == 0;
-  r.direct_colour = probe.direct_colour();
-  r.cell_px = probe.cell_px();
-  r.window_px = probe.window_px();
-  r.text_cells = probe.text_cells();
-  r.key = input.got() != ReaderInput::Got::Nothing;
+  r = Learned(probe, input);
+  r.asked = true;
   return r;
 }
 

@@ -30,4 +30,8 @@ struct Probed {
 // as keys; late ones, after the probe, are skipped by input all the same.
 Probed AskTerminal(int in_fd, int out_fd, uint64_t limit_us, ReaderInput& input);
 
+// What a probe has learned, and whether input saw the reader's key or click: AskTerminal's
+// answer once it stops listening, apart from the terminal (the fuzz target drives it too).
+Probed Learned(const pc::CapabilityProbe& probe, const ReaderInput& input);
+
 }  // namespace picview

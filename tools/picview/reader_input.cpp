@@ -27,6 +27,11 @@ void ReaderInput::on_token(const pc::InputToken& t) {
       if (t.mouse.press()) got_ = Got::Click;
       break;
     case pc::InputToken::kFocusOut: break;
+    case pc::InputToken::kCsi:
+      // No key ends in 't': a window report the scanner did not take for one (its parameters
+      // too many or too few) is a garbled answer, not the reader.
+      if (t.final != 't') got_ = Got::Key;
+      break;
     default: got_ = Got::Key; break;
   }
 }

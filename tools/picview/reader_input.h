@@ -1,8 +1,9 @@
 // What the reader does at the terminal, read through the magazine's input scanner: any key at
 // all ends the picture (whether or not the PC would have a code for it), and so does a mouse
-// button going down; wheel turns, releases and the terminal's answers to queries do not. One
-// scanner serves the whole run, so a sequence split between the probe's reads and the wait's
-// still scans as one, and a lone Esc is told from a key's sequence as the magazine tells it.
+// button going down; wheel turns, releases and the terminal's answers to queries (garbled
+// window reports too) do not. One scanner serves the whole run, so a sequence split between
+// the probe's reads and the wait's still scans as one, and a lone Esc is told from a key's
+// sequence as the magazine tells it.
 #pragma once
 #include <cstddef>
 #include <cstdint>

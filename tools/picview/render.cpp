@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "cell_size.h"
 #include "platform/terminal/capabilities.h"
 #include "platform/terminal/presenter.h"
 #include "platform/terminal/terminal_guard.h"
@@ -17,8 +18,6 @@ namespace picview {
 namespace {
 
 constexpr double kScreenAspect = 4.0 / 3.0;
-// When the terminal does not report its cell size: a usual 1:2 cell.
-constexpr int kDefaultCellW = 10, kDefaultCellH = 20;
 constexpr std::string_view kHint = "Press a key or click to return";
 // The area the PC's 80x25 screen takes in the window: the picture is shown there, centred,
 // whatever the window's size.
@@ -29,6 +28,9 @@ constexpr std::string_view kTooSmall = "The window is too small for the picture:
 // Pixels per cell given to a graphics protocol, at most: the canvas stays near the picture's
 // own size (1280x800 at most) even when the terminal reports huge cells.
 constexpr int kMaxCellW = 16, kMaxCellH = 32;
+// Sixels are drawn in bands of six pixel rows: a canvas less tall has none to draw, and the
+// library divides by the bands it has.
+constexpr int kSixelBand = 6;
 
 std::string MoveTo(int col, int row) {
   return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
@@ -53,24 +55,66 @@ struct Renderer::Impl {
 };
 
 Placement Fit(const Picture& pic, const Options& opt, const Screen& screen, int rows_free) {
-  const double cell_w = screen.px_w > 0 ? static_cast<double>(screen.px_w) / screen.cols : kDefaultCellW;
-  const double cell_h = screen.px_h > 0 ? static_cast<double>(screen.px_h) / screen.rows : kDefaultCellH;
+  const CellSize cell = CellOf(screen);
+  const double cell_w = cell.w, cell_h = cell.h;
+  const int cols = std::max(1, screen.cols);
+  rows_free = std::max(1, rows_free);
   // The mode filled a 4:3 screen, so its pixels were (4:3) / (mode width : height) wide.
   const double pixel_aspect =
       opt.have_mode ? kScreenAspect * opt.mode_h / static_cast<double>(opt.mode_w) : 1.0;
-  const double aspect = pic.width * pixel_aspect / pic.height;
+  double aspect = pic.width * pixel_aspect / pic.height;
+  if (!std::isfinite(aspect) || aspect <= 0) aspect = 1;  // no picture, or no mode: square
 
-  const double avail_w = screen.cols * cell_w, avail_h = std::max(1, rows_free) * cell_h;
+  const double avail_w = cols * cell_w, avail_h = rows_free * cell_h;
   double w = avail_w, h = avail_w / aspect;
   if (h > avail_h) {
     h = avail_h;
     w = avail_h * aspect;
   }
   Placement p;
-  p.cols = std::clamp(static_cast<int>(std::lround(w / cell_w)), 1, screen.cols);
-  p.rows = std::clamp(static_cast<int>(std::lround(h / cell_h)), 1, std::max(1, rows_free));
-  p.col = (screen.cols - p.cols) / 2;
-  p.row = (std::max(1, rows_free) - p.rows) / 2;
+  p.cols = std::clamp(static_cast<int>(std::lround(w / cell_w)), 1, cols);
+  p.rows = std::clamp(static_cast<int>(std::lround(h / cell_h)), 1, rows_free);
+  p.col = (cols - p.cols) / 2;
+  p.row = (rows_free - p.rows) / 2;
+  return p;
+}
+
+namespace {
+
+// The picture's place in a window: the PC's screen's area, centred in the window, whose cells
+// are the window's (plausible ones, or the usual cell), and the picture fitted into it. The
+// placement and the canvas are sized by the same cell.
+struct Layout {
+  Screen area;
+  CellSize cell;
+  int left = 0, top = 0;  // the area's top-left cell in the window
+  Placement in_area;
+};
+
+Layout LayOut(const Picture& pic, const Options& opt, const Screen& window, Graphics g) {
+  Layout l;
+  l.cell = CellOf(window);
+  l.area.cols = std::min(window.cols, kAreaCols);
+  l.area.rows = std::min(window.rows, kAreaRows);
+  l.area.px_w = static_cast<int>(std::lround(l.cell.w * l.area.cols));
+  l.area.px_h = static_cast<int>(std::lround(l.cell.h * l.area.rows));
+  l.left = (window.cols - l.area.cols) / 2;
+  l.top = (window.rows - l.area.rows) / 2;
+  // Graphics protocols may scroll when an image touches the last row, so that row is kept
+  // free for them as for the hint.
+  const bool pixels = g != Graphics::Symbols;
+  const int rows_free = l.area.rows - ((!opt.suppress || pixels) && l.area.rows > 1 ? 1 : 0);
+  l.in_area = Fit(pic, opt, l.area, rows_free);
+  return l;
+}
+
+}  // namespace
+
+Placement Place(const Picture& pic, const Options& opt, const Screen& window, Graphics g) {
+  const Layout l = LayOut(pic, opt, window, g);
+  Placement p = l.in_area;
+  p.col += l.left;
+  p.row += l.top;
   return p;
 }
 
@@ -147,30 +191,24 @@ std::string Renderer::frame(const Picture& pic, const Options& opt, const Screen
     }
     return f;
   }
-  // The picture's screen: the PC's screen's area, centred in the window.
-  Screen screen = window;
-  screen.cols = std::min(window.cols, kAreaCols);
-  screen.rows = std::min(window.rows, kAreaRows);
-  if (window.px_w > 0 && window.px_h > 0) {
-    screen.px_w = static_cast<int>(static_cast<long long>(window.px_w) * screen.cols / window.cols);
-    screen.px_h = static_cast<int>(static_cast<long long>(window.px_h) * screen.rows / window.rows);
-  }
-  const int left = (window.cols - screen.cols) / 2, top = (window.rows - screen.rows) / 2;
-  // Graphics protocols may scroll when an image touches the last row, so that row is kept
-  // free for them as for the hint.
+  const Layout lay = LayOut(pic, opt, window, graphics_);
+  const Screen& screen = lay.area;
+  const CellSize& cell = lay.cell;
+  const int left = lay.left, top = lay.top;
   const bool pixels = graphics_ != Graphics::Symbols;
-  const int rows_free = screen.rows - ((!opt.suppress || pixels) && screen.rows > 1 ? 1 : 0);
-  Placement at = Fit(pic, opt, screen, rows_free);
+  Placement at = lay.in_area;
 
   ChafaCanvasConfig* cfg = chafa_canvas_config_new();
   chafa_canvas_config_set_canvas_mode(cfg, impl_->canvas_mode);
   chafa_canvas_config_set_pixel_mode(cfg, impl_->pixel_mode);
   chafa_canvas_config_set_geometry(cfg, at.cols, at.rows);
   if (pixels) {
-    const int cw = screen.px_w > 0 ? screen.px_w / screen.cols : kDefaultCellW;
-    const int ch = screen.px_h > 0 ? screen.px_h / screen.rows : kDefaultCellH;
-    chafa_canvas_config_set_cell_geometry(cfg, std::clamp(cw, 1, kMaxCellW),
-                                          std::clamp(ch, 1, kMaxCellH));
+    // Whole pixels a cell, capped; a canvas at least as tall as the graphics can draw, whatever
+    // the shape of the picture (one row of cells included).
+    const int cw = std::clamp(static_cast<int>(cell.w), 1, kMaxCellW);
+    int ch = std::clamp(static_cast<int>(cell.h), 1, kMaxCellH);
+    if (graphics_ == Graphics::Sixel) ch = std::max(ch, (kSixelBand + at.rows - 1) / at.rows);
+    chafa_canvas_config_set_cell_geometry(cfg, cw, ch);
   } else {
     ChafaSymbolMap* symbols = chafa_symbol_map_new();
     chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(

@@ -26,6 +26,11 @@ struct Placement {
 // the shape it had on its mode's 4:3 screen (square pixels without a mode).
 Placement Fit(const Picture& pic, const Options& opt, const Screen& screen, int rows_free);
 
+// Where frame() puts the picture in a window of that size, in the window's cells: fitted into
+// the area the PC's 80x25 screen takes, centred in the window, its last row kept for the hint
+// and, under graphics, free so that the image cannot scroll the screen.
+Placement Place(const Picture& pic, const Options& opt, const Screen& window, Graphics g);
+
 // Chooses the terminal's graphics from its answers and its environment, and renders the whole screen: black,
 // the picture, and unless suppressed the key-hint line on the last row.
 class Renderer {
