@@ -65,6 +65,10 @@ esac
 EOF
 chmod 755 "$rig/session"
 chmod -R a+rX "$rig"
+# The launcher keeps its per-client locks only in a folder private to the account; without PAM
+# there is no XDG_RUNTIME_DIR, so the rig gives it one.
+mkdir -m 700 "$rig/run"
+chown "$user:$user" "$rig/run"
 
 ssh-keygen -q -t ed25519 -N '' -f "$rig/host_key" -C host
 ssh-keygen -q -t ed25519 -N '' -f "$rig/id" -C reader
@@ -96,7 +100,7 @@ Match User $user
     PermitTunnel no
     PermitUserRC no
     MaxSessions 1
-    SetEnv LANG=C.UTF-8
+    SetEnv LANG=C.UTF-8 DUSKHARBOR_RUN_DIR=$rig/run
 EOF
   "$sshd" -f "$rig/sshd_config" -E "$rig/sshd.log" || return 1
   for _ in $(seq 50); do
