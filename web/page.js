@@ -23,19 +23,17 @@
   let cursor = null;      // {x, y, w, h, color, phase}: the text cursor's bar, blinking on its own
   let cursorOn = false;   // the bar is drawn now
   let cursorTimer = 0;
-  let rows = [];
+  let rows = [];          // the mirror's lines
+  const shown = [];       // the screen's rows as drawn
+  const announced = [];   // the latest announcements, oldest first
   let ended = false;
 
-  // --- The monitor: the largest 4:3 box the window holds. ---
+  // --- The monitor: the stylesheet gives it its 4:3 place; under its own pixel size it is
+  // smoothed rather than losing pixel columns. ---
   function fit() {
-    const room = status.offsetHeight || 0;
-    const w = Math.max(1, window.innerWidth), h = Math.max(1, window.innerHeight - room);
-    const width = Math.floor(Math.min(w, h * 4 / 3));
-    canvas.style.width = width + 'px';
-    canvas.style.height = Math.floor(width * 3 / 4) + 'px';
+    canvas.classList.toggle('shrunk', canvas.getBoundingClientRect().width < canvas.width - 0.5);
   }
-  window.addEventListener('resize', fit);
-  fit();
+  new ResizeObserver(fit).observe(canvas);
 
   function blackScreen() {
     ctx.fillStyle = '#000';
@@ -54,6 +52,9 @@
     if (now === true) w(); else setTimeout(w, 0);
   }
   function push(ev) {
+    // Once the program ended, the next key or press (taken by the program's own wait) starts
+    // it again; the hint goes when it does.
+    if (ended && (ev.kind === 1 || ev.c)) { ended = false; status.textContent = ''; }
     if (queue.length >= kQueueLimit) return;
     queue.push(ev);
     wakeProgram();
@@ -68,24 +69,77 @@
     return !/^F\d+$/.test(e.key);
   }
   window.addEventListener('keydown', (e) => {
-    if (e.isComposing) return;
+    // Tab and Shift+Tab move the keyboard's focus, in and out of the page, as everywhere.
+    if (e.isComposing || e.key === 'Tab') return;
     push({ kind: 1, a: mods(e), key: e.key, code: e.code });
     if (isOurs(e)) e.preventDefault();
   });
+  // A key typed while an on-screen key had the focus is the keyboard's alone.
+  window.addEventListener('keyup', (e) => { if (e.target.closest && e.target.closest('.pad')) e.preventDefault(); });
 
-  function pointer(e) {
+  // A pointer event for the mouse driver: where, as fractions of the screen in 1/65536, and
+  // the buttons held.
+  function pointerAt(clientX, clientY, buttons) {
     const r = canvas.getBoundingClientRect();
-    const fx = Math.min(65535, Math.max(0, Math.floor((e.clientX - r.left) / r.width * 65536)));
-    const fy = Math.min(65535, Math.max(0, Math.floor((e.clientY - r.top) / r.height * 65536)));
-    const buttons = e.buttons & 7;  // DOM and DOS agree: 1 left, 2 right, 4 middle
+    const fx = Math.min(65535, Math.max(0, Math.floor((clientX - r.left) / r.width * 65536)));
+    const fy = Math.min(65535, Math.max(0, Math.floor((clientY - r.top) / r.height * 65536)));
     const last = queue[queue.length - 1];
     // Moves with the same buttons replace each other: only the latest position matters.
     if (last && last.kind === 2 && last.c === buttons) { last.a = fx; last.b = fy; return; }
     push({ kind: 2, a: fx, b: fy, c: buttons });
   }
+  function pointer(e) {
+    if (e.pointerType === 'touch') return touch(e);
+    pointerAt(e.clientX, e.clientY, e.buttons & 7);  // DOM and DOS agree: 1 left, 2 right, 4 middle
+  }
+  function arrowKey(down) {
+    const key = down ? 'ArrowDown' : 'ArrowUp';
+    push({ kind: 1, a: 0, key: key, code: key });
+  }
+
+  // A finger has no hover: it moves the pointer where it lands, and presses only once it is
+  // clearly not a swipe (lifted where it landed: a tap; or held still: a held button). The PC
+  // takes a press in a pass after the move, so the program sees the pointer there at rest
+  // first, as a mouse user's move-then-click. A vertical swipe scrolls as the wheel does, a
+  // line per text row the finger travels (up to read on, as a phone scrolls).
+  const kTapSlop = 10;      // CSS px a finger may wander and still tap
+  const kHoldMs = 250;      // a finger held still this long holds the button
+  let finger = null;        // {id, x0, y0, x, y, lines, swipe, pressed, timer}
+  function touch(e) {
+    if (e.type === 'pointerdown') {
+      if (finger) return;   // one finger drives the pointer; others are ignored
+      finger = { id: e.pointerId, x0: e.clientX, y0: e.clientY, lines: 0, swipe: false, pressed: false };
+      pointerAt(e.clientX, e.clientY, 0);
+      finger.timer = setTimeout(() => {
+        if (finger && !finger.swipe) { finger.pressed = true; pointerAt(finger.x0, finger.y0, 1); }
+      }, kHoldMs);
+      return;
+    }
+    if (!finger || e.pointerId !== finger.id) return;
+    const dy = e.clientY - finger.y0;
+    if (e.type === 'pointermove') {
+      if (finger.pressed) { pointerAt(e.clientX, e.clientY, 1); return; }
+      if (!finger.swipe && Math.hypot(e.clientX - finger.x0, dy) > kTapSlop) {
+        finger.swipe = true;
+        clearTimeout(finger.timer);
+      }
+      if (finger.swipe) {
+        const row = canvas.getBoundingClientRect().height / 25;
+        const lines = Math.trunc(-dy / Math.max(1, row));
+        for (; finger.lines < lines; ++finger.lines) arrowKey(true);
+        for (; finger.lines > lines; --finger.lines) arrowKey(false);
+      }
+      return;
+    }
+    // Lifted or taken away.
+    clearTimeout(finger.timer);
+    if (e.type === 'pointerup' && !finger.swipe && !finger.pressed) pointerAt(finger.x0, finger.y0, 1);
+    if (finger.pressed || e.type === 'pointerup') pointerAt(e.clientX, e.clientY, 0);
+    finger = null;
+  }
   canvas.addEventListener('pointerdown', (e) => {
     canvas.focus();
-    canvas.setPointerCapture(e.pointerId);
+    if (e.pointerType !== 'touch') canvas.setPointerCapture(e.pointerId);
     pointer(e);
     e.preventDefault();
   });
@@ -96,9 +150,24 @@
   canvas.addEventListener('wheel', (e) => {
     e.preventDefault();
     if (!e.deltaY) return;
-    const key = e.deltaY < 0 ? 'ArrowUp' : 'ArrowDown';
-    for (let i = 0; i < kWheelLinesPerNotch; ++i) push({ kind: 1, a: 0, key: key, code: key });
+    for (let i = 0; i < kWheelLinesPerNotch; ++i) arrowKey(e.deltaY > 0);
   }, { passive: false });
+
+  // --- The on-screen keys: each sends what the real key sends. Shown on a coarse pointer
+  // (a touch screen) and whenever the reader asks for them with the Keys button. ---
+  for (const b of document.querySelectorAll('.pad button')) {
+    // Never take the focus from the monitor (a focused button would also answer Enter).
+    b.addEventListener('pointerdown', (e) => e.preventDefault());
+    b.addEventListener('click', () => push({ kind: 1, a: 0, key: b.dataset.key, code: b.dataset.code }));
+  }
+  const toggle = document.getElementById('keys-toggle');
+  function showKeys(on) {
+    document.body.classList.toggle('keys', on);
+    toggle.setAttribute('aria-pressed', String(on));
+  }
+  toggle.addEventListener('pointerdown', (e) => e.preventDefault());
+  toggle.addEventListener('click', () => showKeys(!document.body.classList.contains('keys')));
+  showKeys(window.matchMedia('(pointer: coarse)').matches);
 
   // --- The text cursor: a bar over the pixels that blinks by itself at the VGA rate, so the
   // program sleeps while it blinks. Its phase follows the clock, as the adapter's frame count.
@@ -126,9 +195,22 @@
       if (queue.length) { wakeProgram(); return; }
       if (ms >= 0) wakeTimer = setTimeout(() => wakeProgram(true), ms);
     },
-    takeEvent(keyRoom) {
-      if (!queue.length || (!keyRoom && queue[0].kind === 1)) return undefined;
+    // The next event; a key stays while the keyboard buffer is full, and with keepButtons
+    // >= 0 a pointer event with other buttons stays for the program's next pass.
+    takeEvent(keyRoom, keepButtons) {
+      const e = queue[0];
+      if (!e || (!keyRoom && e.kind === 1)) return undefined;
+      if (keepButtons >= 0 && e.kind === 2 && e.c !== keepButtons) return undefined;
       return queue.shift();
+    },
+    // Wakes once the display has shown what was drawn so far: after the next frame's paint
+    // (a task queued from the frame's callback runs after it), or after a while in a hidden
+    // tab, which paints no frames.
+    frame(wakeUp) {
+      let woken = false;
+      const go = () => { if (!woken) { woken = true; clearTimeout(late); wakeUp(); } };
+      const late = setTimeout(go, 100);
+      requestAnimationFrame(() => setTimeout(go, 0));
     },
     blit(buffer, ptr, x, y, w, h) {
       if (!image || image.data.buffer !== buffer || image.ptr !== ptr) {
@@ -157,7 +239,15 @@
     mirrorRows(n) {
       while (rows.length > n) mirror.removeChild(rows.pop());
     },
-    announce(text) { announcer.textContent = text; },
+    // The screen's rows as they show, glyph for glyph (for tests; the mirror has the words).
+    screenRow(row, text) { shown[row] = text; },
+    screenRows(n) { shown.length = n; },
+    // Said once: a repeat of the last words is made new for the reader's screen reader.
+    announce(text) {
+      announcer.textContent = announcer.textContent === text ? text + '\u00a0' : text;
+      announced.push(text);
+      if (announced.length > 64) announced.shift();
+    },
     showPicture(bytes, w, h) {
       cursor = null;
       cursorOn = false;
@@ -174,7 +264,7 @@
           const dw = Math.round(bitmap.width * scale), dh2 = Math.round(bitmap.height * scale);
           ctx.drawImage(bitmap, Math.floor((w - dw) / 2), Math.floor((h - dh2) / 2), dw, dh2);
           bitmap.close();
-          announcer.textContent = 'A picture; press a key or click to go on.';
+          fit();
           return true;
         }, () => false);
     },
@@ -182,6 +272,7 @@
       canvas.width = kTextWidth;
       canvas.height = kTextHeight;
       blackScreen();
+      fit();
     },
     ended(code) {
       ended = true;
@@ -197,7 +288,6 @@
 
   Promise.all(kFiles.map(fetchFile)).then((files) => {
     status.textContent = '';
-    fit();
     const M = {
       dh: dh,
       noExitRuntime: true,
@@ -214,10 +304,10 @@
   });
 
   // For tests and the curious: how much input the program has not taken yet.
-  window.duskharbor = { queued: () => queue.length };
+  window.duskharbor = {
+    queued: () => queue.length,
+    screen: () => shown.slice(),
+    announced: () => announced.slice(),
+  };
 
-  // Once the program ended, the next key or click (handled by the program's own wait)
-  // starts it again; the hint goes when it does.
-  window.addEventListener('keydown', () => { if (ended) { ended = false; status.textContent = ''; } });
-  canvas.addEventListener('pointerdown', () => { if (ended) { ended = false; status.textContent = ''; } });
 })();

@@ -71,7 +71,7 @@ test('a reader goes through the whole magazine in the page', async () => {
   await r.key('Space');
   await r.shows('About the Magazine');
   assert.deepEqual(await r.canvasSize(), [720, 400]);
-  const toolbar = (await r.mirror())[24];
+  const toolbar = (await r.screen())[24];
   assert.ok(toolbar.includes('Information') && toolbar.includes('Art Ads'), toolbar);
 
   // Exact VGA colours from a real screenshot: every pixel of a cell is its foreground or its
@@ -95,7 +95,7 @@ test('a reader goes through the whole magazine in the page', async () => {
   await r.shows("This Month's Specials");
   await r.key('Enter');
   await r.shows('ESC to Quit');
-  const figure = async () => Number(((await r.mirror())[0].match(/Complete:\s*(\d+)%/) || [])[1]);
+  const figure = async () => Number(((await r.screen())[0].match(/Complete:\s*(\d+)%/) || [])[1]);
   assert.equal(await figure(), 0);
   await r.key('PageDown');
   await r.until('the percentage to move', async () => (await figure()) > 0);

@@ -1,0 +1,175 @@
+// The magazine's screens in words for the page's mirror and announcements. The host knows
+// cells; this knows which screen of the magazine they are (from the program's own state and
+// the screen images it draws), so it can say "Features menu: BiG DUSK!" or "lines 2 to 19 of
+// 170" where the cells only show frames and a block on a scroll bar.
+#include "narrator.h"
+
+#include <cstdio>
+#include <string>
+
+#include "menu/catalogue.h"
+#include "menu/screens.h"
+#include "platform/browser/screen_text.h"
+#include "platform/machine.h"
+#include "viewers/article_loader.h"
+#include "viewers/article_reader.h"
+
+namespace web {
+namespace {
+
+enum class Place { kNone, kText, kMenu, kReader, kArt, kCloser, kFarewell, kPicture };
+
+// 0-based: the reader's bar of mouse targets, the first row below its text (whose first cell
+// holds the last line's 80th character).
+constexpr int kReaderBarRow = 21;
+constexpr int kReaderFirstTextRow = 3, kReaderViewLines = 18;
+constexpr int kCloserImageRows = 24;  // the closing screen's own rows; its question is on row 25
+
+// Rows first..last of the screen show the image's characters (from column first_col on).
+bool RowsMatch(const pc::Machine& m, const uint8_t* image, int first, int last, int first_col = 0) {
+  bool drawn = false;
+  for (int row = first; row <= last; ++row)
+    for (int col = first_col; col < pc::kColumns; ++col) {
+      const uint8_t ch = image[(row * pc::kColumns + col) * 2];
+      if (m.video.ch(col, row) != ch) return false;
+      drawn |= ch != ' ' && ch != 0;
+    }
+  return drawn;
+}
+
+// The main menu's toolbar: every menu's title in its place on the toolbar row.
+bool ToolbarShown(const pc::Machine& m) {
+  for (int i = 0; i < mag::kMenus; ++i)
+    for (int k = 0; mag::TBStrings[i][k]; ++k)
+      if (m.video.ch(mag::TBLOCX[i] - 1 + k, mag::kToolbarRow - 1) !=
+          static_cast<uint8_t>(mag::TBStrings[i][k]))
+        return false;
+  return true;
+}
+
+bool Blank(const pc::Narration& n) { return n.lines.empty(); }
+
+std::string Words(const uint8_t* chars, int n) { return pc::WordsOf(chars, n); }
+
+std::string ItemLabel() {
+  if (mag::currentmenu < 1 || mag::currentmenu > mag::kMenus || mag::currentselect < 1 ||
+      mag::currentselect > mag::NumSelect[mag::currentmenu - 1])
+    return "";
+  return mag::SELStrings[mag::currentmenu - 1][mag::currentselect - 1];
+}
+
+mag::ItemKind ItemKindNow() {
+  if (ItemLabel().empty()) return mag::ItemKind::None;
+  return mag::ItemKinds[mag::currentmenu - 1][mag::currentselect - 1];
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += (out.empty() ? "" : " ") + l;
+  return out;
+}
+
+// What the narrator last said, to say only what changed.
+struct Said {
+  Place place = Place::kNone;
+  int menu = 0, select = 0;
+  int article = 0, line = 0;
+  std::string text;
+} said;
+
+Place Where(const pc::Narration& n, Place last) {
+  const pc::Machine& m = pc::machine();
+  if (n.picture) return Place::kPicture;
+  if (!mag::GoMag) return Place::kText;  // the greeting, a report, a goodbye after N
+  if (Blank(n)) return Place::kNone;     // a screen cleared between two others
+  if (ToolbarShown(m)) return Place::kMenu;
+  if (ItemKindNow() == mag::ItemKind::Article &&
+      RowsMatch(m, mag::kReaderImage, kReaderBarRow, m.video.rows() - 1, 1))
+    return Place::kReader;
+  if (RowsMatch(m, mag::kCloserImage, 0, kCloserImageRows - 1)) return Place::kCloser;
+  if (last == Place::kCloser || last == Place::kFarewell) return Place::kFarewell;
+  if (ItemKindNow() == mag::ItemKind::Art) return Place::kArt;
+  return Place::kText;
+}
+
+std::string Position() {
+  int first = mag::currentline - (kReaderViewLines - 1);
+  if (first < 1) first = 1;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "lines %d to %d of %d", first, mag::currentline, mag::lastline);
+  return buf;
+}
+
+}  // namespace
+
+void Narrate(pc::Narration& n) {
+  const Place last = said.place;
+  const Place place = Where(n, last);
+  const pc::Machine& m = pc::machine();
+  std::string say;
+  switch (place) {
+    case Place::kNone: break;
+    case Place::kPicture: {
+      const std::string label = mag::pic == 1   ? "The opening picture"
+                                : mag::pic == 2 ? "The closing picture"
+                                                : "Picture: " + ItemLabel();
+      n.lines = {label + ".", "Press a key or tap to go on."};
+      if (last != place) say = label + ". Press a key or tap to go on.";
+      break;
+    }
+    case Place::kMenu: {
+      // The menu's words stay as the screen shows them; the open menu and its selection are
+      // what a sighted reader looks at.
+      const std::string menu = mag::TBStrings[mag::currentmenu - 1];
+      n.lines.insert(n.lines.begin(), menu + " menu, selected: " + ItemLabel());
+      if (last != place || said.menu != mag::currentmenu || said.select != mag::currentselect) {
+        say = (last != place || said.menu != mag::currentmenu ? menu + " menu: " : "") + ItemLabel();
+        said.menu = mag::currentmenu;
+        said.select = mag::currentselect;
+      }
+      n.announce.clear();
+      break;
+    }
+    case Place::kReader: {
+      n.lines.clear();
+      n.lines.push_back(Words(mag::Title, mag::kNameWidth));
+      n.lines.push_back("by " + Words(mag::Author, mag::kNameWidth));
+      for (int row = kReaderFirstTextRow; row < kReaderFirstTextRow + kReaderViewLines; ++row) {
+        uint8_t chars[pc::kColumns];
+        for (int col = 0; col < pc::kColumns; ++col) chars[col] = m.video.ch(col, row);
+        std::string line = Words(chars, pc::kColumns);
+        if (!line.empty()) n.lines.push_back(std::move(line));
+      }
+      n.lines.push_back(Position() + ".");
+      if (last != place || said.article != mag::article) {
+        say = n.lines[0] + ", " + n.lines[1] + ". " + Position() + ".";
+      } else if (said.line != mag::currentline) {
+        say = Position() + ".";
+        say[0] = 'L';
+      }
+      said.article = mag::article;
+      said.line = mag::currentline;
+      break;
+    }
+    case Place::kArt:
+      n.lines.insert(n.lines.begin(), "Art ad: " + ItemLabel());
+      if (last != place) say = "Art ad: " + ItemLabel();
+      n.announce.clear();
+      break;
+    case Place::kCloser:
+    case Place::kFarewell:
+    case Place::kText:
+      // Text the program printed: said whole when it has settled into something new.
+      n.announce.clear();
+      if (const std::string text = Joined(n.lines); text != said.text && !text.empty()) {
+        say = text;
+        said.text = text;
+      }
+      break;
+  }
+  if (place != Place::kText && place != Place::kCloser && place != Place::kFarewell) said.text.clear();
+  if (place != Place::kNone) said.place = place;
+  n.announce = say;
+}
+
+}  // namespace web
