@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "flow/menu_loop.h"
 #include "menu/catalogue.h"
 #include "menu/screens.h"
 #include "platform/browser/screen_text.h"
@@ -82,6 +83,10 @@ Place Where(const pc::Narration& n, Place last) {
   if (n.picture) return Place::kPicture;
   if (!mag::GoMag) return Place::kText;  // the greeting, a report, a goodbye after N
   if (Blank(n)) return Place::kNone;     // a screen cleared between two others
+  // Leaving: the menu scrolls away before the closing picture.
+  if (mag::done && last != Place::kPicture && last != Place::kCloser && last != Place::kFarewell &&
+      !RowsMatch(m, mag::kCloserImage, 0, kCloserImageRows - 1))
+    return Place::kNone;
   if (ToolbarShown(m)) return Place::kMenu;
   if (ItemKindNow() == mag::ItemKind::Article &&
       RowsMatch(m, mag::kReaderImage, kReaderBarRow, m.video.rows() - 1, 1))
