@@ -69,13 +69,12 @@
     return !/^F\d+$/.test(e.key);
   }
   window.addEventListener('keydown', (e) => {
-    // Tab and Shift+Tab move the keyboard's focus, in and out of the page, as everywhere.
-    if (e.isComposing || e.key === 'Tab') return;
+    // Tab and Shift+Tab move the keyboard's focus, in and out of the page, as everywhere; a
+    // focused button of the page takes its own keys.
+    if (e.isComposing || e.key === 'Tab' || e.target instanceof HTMLButtonElement) return;
     push({ kind: 1, a: mods(e), key: e.key, code: e.code });
     if (isOurs(e)) e.preventDefault();
   });
-  // A key typed while an on-screen key had the focus is the keyboard's alone.
-  window.addEventListener('keyup', (e) => { if (e.target.closest && e.target.closest('.pad')) e.preventDefault(); });
 
   // A pointer event for the mouse driver: where, as fractions of the screen in 1/65536, and
   // the buttons held.
@@ -165,7 +164,6 @@
     document.body.classList.toggle('keys', on);
     toggle.setAttribute('aria-pressed', String(on));
   }
-  toggle.addEventListener('pointerdown', (e) => e.preventDefault());
   toggle.addEventListener('click', () => showKeys(!document.body.classList.contains('keys')));
   showKeys(window.matchMedia('(pointer: coarse)').matches);
 
