@@ -4,6 +4,8 @@
 // 170" where the cells only show frames and a block on a scroll bar.
 #include "narrator.h"
 
+#include <emscripten.h>
+
 #include <cstdio>
 #include <string>
 
@@ -11,9 +13,17 @@
 #include "menu/catalogue.h"
 #include "menu/screens.h"
 #include "platform/browser/screen_text.h"
+#include "platform/key_map.h"
 #include "platform/machine.h"
 #include "viewers/article_loader.h"
 #include "viewers/article_reader.h"
+
+// The page's address: the item its fragment names (menu * 256 + item, once per page load;
+// 0 for none), and the item open now (0, 0 in the menu).
+// clang-format off
+EM_JS(int, js_link_wanted, (), { return Module.dh.linkWanted(); });
+EM_JS(void, js_link_opened, (int menu, int item), { Module.dh.linkOpened(menu, item); });
+// clang-format on
 
 namespace web {
 namespace {
@@ -105,11 +115,39 @@ std::string Position() {
   return buf;
 }
 
+bool ItemPlace(Place p) { return p == Place::kReader || p == Place::kArt || p == Place::kPicture; }
+
+// A link to an item: when the main menu first shows after the greeting and the intro, the
+// keys a reader would type to open it (to its menu, down to it, Enter); the address follows
+// each item opened and closed.
+void FollowLinks(Place place, Place last) {
+  if (place == Place::kMenu && last != Place::kMenu) {
+    if (const int wanted = js_link_wanted()) {
+      const int menu = wanted >> 8, item = wanted & 0xFF;
+      if (menu >= 1 && menu <= mag::kMenus && item >= 1 && item <= mag::NumSelect[menu - 1]) {
+        pc::Keyboard& kb = pc::machine().keyboard;
+        const int rights = (menu - mag::currentmenu + mag::kMenus) % mag::kMenus;
+        for (int i = 0; i < rights; ++i) kb.push(pc::BiosKey(pc::NamedKey::kRight, {}));
+        // A switch of menus selects the first item.
+        const int from = rights ? 1 : mag::currentselect;
+        for (int i = from; i < item; ++i) kb.push(pc::BiosKey(pc::NamedKey::kDown, {}));
+        kb.push(pc::BiosKey(pc::NamedKey::kEnter, {}));
+      }
+    }
+  }
+  const bool item_picture = place == Place::kPicture && mag::pic > 2;
+  if (last == Place::kMenu && (place == Place::kReader || place == Place::kArt || item_picture))
+    js_link_opened(mag::currentmenu, mag::currentselect);
+  else if (place == Place::kMenu && ItemPlace(last))
+    js_link_opened(0, 0);
+}
+
 }  // namespace
 
 void Narrate(pc::Narration& n) {
   const Place last = said.place;
   const Place place = Where(n, last);
+  FollowLinks(place, last);
   const pc::Machine& m = pc::machine();
   std::string say;
   switch (place) {

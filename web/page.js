@@ -186,6 +186,28 @@
     cursorTimer = setTimeout(blinkCursor, (phase + 1) * cursor.phase - t + 1);
   }
 
+  // --- Links: the address's fragment names the open item (#2.3: menu 2, item 3). A link with
+  // one goes through the greeting and the intro, then the program opens the item; the back
+  // button leaves it. Only the two numbers are read, and only the program's own numbers are
+  // ever written to the address; nothing of it goes into the document. ---
+  const kLink = /^#([1-9])\.([1-9][0-9]?)$/;
+  let wanted = 0;         // menu * 256 + item, until the program asks for it
+  let itemOpen = false;   // the address names the item open now
+  let leaving = false;    // the page itself went back in the history
+  {
+    const m = kLink.exec(location.hash);
+    if (m) {
+      wanted = Number(m[1]) * 256 + Number(m[2]);
+      // The entry the reader came by is the menu's; opening the item adds its own.
+      history.replaceState(null, '', location.pathname + location.search);
+    }
+  }
+  window.addEventListener('popstate', () => {
+    if (leaving) { leaving = false; return; }
+    // Back from an open item: Esc leaves every viewer of the magazine.
+    if (itemOpen) { itemOpen = false; push({ kind: 1, a: 0, key: 'Escape', code: 'Escape' }); }
+  });
+
   // --- What the program calls (see src/platform/browser/browser_host.cpp). ---
   const dh = {
     sleep(ms, wakeUp) {
@@ -271,6 +293,16 @@
       canvas.height = kTextHeight;
       blackScreen();
       fit();
+    },
+    linkWanted() { const w = wanted; wanted = 0; return w; },
+    linkOpened(menu, item) {
+      if (menu > 0) {
+        if (!itemOpen) history.pushState({ item: true }, '', '#' + (menu | 0) + '.' + (item | 0));
+        itemOpen = true;
+      } else if (itemOpen) {
+        itemOpen = false;
+        if (history.state && history.state.item) { leaving = true; history.back(); }
+      }
     },
     ended(code) {
       ended = true;

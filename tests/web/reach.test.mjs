@@ -193,3 +193,61 @@ test('Tab leaves the page, and the PC never sees it', async () => {
     await r.page.close();
   }
 });
+
+// Through the greeting and the intro picture, as every reader comes in.
+async function greetAndIntro(r) {
+  await r.shows('Are you ready to chill?');
+  await r.key('y');
+  await r.until('the intro picture', async () => (await r.canvasSize())[0] === 320);
+  await r.key('Space');
+}
+const hash = (r) => r.page.evaluate(() => location.hash);
+
+test('a link opens its item after the greeting; a reload comes back to it; back leaves it', async () => {
+  const r = await Reader.open(browser, server.url + '#2.2');
+  try {
+    await greetAndIntro(r);
+    await r.until('the linked picture', async () => (await r.canvasSize())[0] === 640);
+    assert.equal((await r.mirror())[0], 'Picture: BiG DUSK!.');
+    assert.equal(await hash(r), '#2.2');
+    await r.key('Space');
+    await r.until('the menu', async () => (await r.mirror())[0] === 'Features menu, selected: BiG DUSK!');
+    await r.until('the address of the menu', async () => (await hash(r)) === '');
+
+    // The address follows the item opened; a reload mid-article returns to that article.
+    await r.key('ArrowUp');
+    await r.key('Enter');
+    await r.until('the article', async () => (await r.mirror())[0] === "This Month's Specials");
+    assert.equal(await hash(r), '#2.1');
+    await r.page.reload();
+    await greetAndIntro(r);
+    await r.until('the article again', async () => (await r.mirror())[0] === "This Month's Specials");
+    assert.equal(await hash(r), '#2.1');
+
+    // Back leaves the article for the menu; the address names no item.
+    await r.page.goBack();
+    await r.until('the menu', async () => ((await r.mirror())[0] || '').startsWith('Features menu'));
+    assert.equal(await hash(r), '');
+    assert.deepEqual(r.errors, []);
+  } finally {
+    await r.page.close();
+  }
+});
+
+test('a fragment that names no item is ignored and never reaches the document', async () => {
+  for (const fragment of ['#99.99', '#2.9', '#0.1', '#<script>alert(1)</script>', `#${'7'.repeat(10000)}`, '#1.1.1', '#%32.%32']) {
+    const r = await Reader.open(browser, server.url + fragment);
+    try {
+      await greetAndIntro(r);
+      await r.until('the main menu', async () => (await r.mirror())[0] === 'Information menu, selected: About the Magazine');
+      // Still the main menu a moment later: nothing was opened.
+      await r.page.evaluate(() => new Promise((res) => setTimeout(res, 300)));
+      assert.equal((await r.mirror())[0], 'Information menu, selected: About the Magazine', fragment.slice(0, 20));
+      const body = await r.page.evaluate(() => document.documentElement.outerHTML);
+      assert.ok(!body.includes('alert(1)') && !body.includes('7777777') && !body.includes('99.99'), fragment.slice(0, 20));
+      assert.deepEqual(r.errors, []);
+    } finally {
+      await r.page.close();
+    }
+  }
+});
