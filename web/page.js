@@ -20,9 +20,7 @@
   let wake = null;        // the program's pending wait, resolved by input or its timer
   let wakeTimer = 0;
   let image = null;       // ImageData over the program's screen pixels
-  let cursor = null;      // {x, y, w, h, color, phase}: the text cursor's bar, blinking on its own
-  let cursorOn = false;   // the bar is drawn now
-  let cursorTimer = 0;
+  const cursorBar = document.getElementById('cursor');
   let rows = [];          // the mirror's lines
   const shown = [];       // the screen's rows as drawn
   const announced = [];   // the latest announcements, oldest first
@@ -167,23 +165,24 @@
   toggle.addEventListener('click', () => showKeys(!document.body.classList.contains('keys')));
   showKeys(window.matchMedia('(pointer: coarse)').matches);
 
-  // --- The text cursor: a bar over the pixels that blinks by itself at the VGA rate, so the
-  // program sleeps while it blinks. Its phase follows the clock, as the adapter's frame count.
-  function paintCursor(on) {
-    if (on) {
-      ctx.fillStyle = cursor.color;
-      ctx.fillRect(cursor.x, cursor.y, cursor.w, cursor.h);
-    } else if (cursorOn && image) {
-      ctx.putImageData(image, 0, 0, cursor.x, cursor.y, cursor.w, cursor.h);
+  // --- The text cursor: an element over the canvas that the browser's compositor blinks
+  // (a CSS animation of its opacity), so neither the program nor the page's thread wakes for
+  // it. Its phase follows the clock, as the adapter's frame count does. ---
+  let cursorPhase = 0;
+  function showCursor(x, y, w, h, rgb, phase) {
+    if (rgb < 0) { cursorBar.hidden = true; return; }
+    const st = cursorBar.style;
+    st.left = (x / kTextWidth * 100) + '%';
+    st.top = (y / kTextHeight * 100) + '%';
+    st.width = (w / kTextWidth * 100) + '%';
+    st.height = (h / kTextHeight * 100) + '%';
+    st.background = '#' + rgb.toString(16).padStart(6, '0');
+    if (phase !== cursorPhase) {
+      cursorPhase = phase;
+      st.animationDuration = (2 * phase) + 'ms';
+      st.animationDelay = -(performance.now() % (2 * phase)) + 'ms';
     }
-    cursorOn = on;
-  }
-  function blinkCursor() {
-    clearTimeout(cursorTimer);
-    if (!cursor) return;
-    const t = performance.now(), phase = Math.floor(t / cursor.phase);
-    paintCursor(phase % 2 === 0);
-    cursorTimer = setTimeout(blinkCursor, (phase + 1) * cursor.phase - t + 1);
+    cursorBar.hidden = false;
   }
 
   // --- Links: the address's fragment names the open item (#2.3: menu 2, item 3). A link with
@@ -239,15 +238,8 @@
         image.ptr = ptr;
       }
       ctx.putImageData(image, 0, 0, x, y, w, h);
-      // New pixels under the bar cover it: draw it again.
-      if (cursorOn && cursor && x < cursor.x + cursor.w && cursor.x < x + w &&
-          y < cursor.y + cursor.h && cursor.y < y + h) paintCursor(true);
     },
-    cursor(x, y, w, h, rgb, phase) {
-      if (cursorOn && cursor) paintCursor(false);
-      cursor = rgb < 0 ? null : { x, y, w, h, phase, color: '#' + rgb.toString(16).padStart(6, '0') };
-      blinkCursor();
-    },
+    cursor: showCursor,
     mirrorRow(row, text) {
       while (rows.length <= row) {
         const line = document.createElement('div');
@@ -269,9 +261,7 @@
       if (announced.length > 64) announced.shift();
     },
     showPicture(bytes, w, h) {
-      cursor = null;
-      cursorOn = false;
-      clearTimeout(cursorTimer);
+      cursorBar.hidden = true;
       const blob = new Blob([bytes], { type: 'image/png' });
       return createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' })
         .then((bitmap) => {
@@ -316,14 +306,34 @@
       () => [name, null]);
   }
 
-  Promise.all(kFiles.map(fetchFile)).then((files) => {
+  // First screen first: the program (compiled as it streams in) and the data file the
+  // greeting opens are fetched at once and together; the pictures follow in the background,
+  // each written to the PC's disk as it arrives. A program launch waits for those still on
+  // their way (dh.filesReady), so none is reported missing for being late.
+  const kFirst = 'DHB1.DAT';
+  const program = WebAssembly.compileStreaming(fetch('duskharbor.wasm', { cache: 'no-cache' }));
+  const first = fetchFile(kFirst);
+  let disk = null;         // the PC's disk once the program runs
+  const early = [];        // pictures in before it
+  const later = Promise.all(kFiles.filter((n) => n !== kFirst).map((name) => fetchFile(name).then(([n, data]) => {
+    // A file the site lacks is simply not on the PC's disk: the magazine reports it.
+    if (data) { if (disk) disk.writeFile('/' + n, data); else early.push([n, data]); }
+  })));
+  dh.filesReady = (wakeUp) => { later.then(() => setTimeout(wakeUp, 0)); };
+
+  Promise.all([first, program]).then(([[name, data], compiled]) => {
     status.textContent = '';
     const M = {
       dh: dh,
       noExitRuntime: true,
+      instantiateWasm(imports, done) {
+        WebAssembly.instantiate(compiled, imports).then((instance) => done(instance, compiled));
+        return {};
+      },
       preRun: [function () {
-        // A file the site lacks is simply not on the PC's disk: the magazine reports it.
-        for (const [name, data] of files) if (data) M.FS.writeFile('/' + name, data);
+        if (data) M.FS.writeFile('/' + name, data);
+        for (const [n, d] of early.splice(0)) M.FS.writeFile('/' + n, d);
+        disk = M.FS;
       }],
       print: (t) => console.log(t),
       printErr: (t) => console.warn(t),

@@ -186,8 +186,8 @@ test('Tab leaves the page, and the PC never sees it', async () => {
     await r.page.keyboard.up('Shift');
     assert.notEqual(await r.page.evaluate(() => document.activeElement && document.activeElement.id), 'screen');
     assert.deepEqual(await r.page.evaluate(() => window.__tabs), [false, false]);
-    assert.equal(await r.page.evaluate(() => window.duskharbor.queued()), 0);
-    await r.shows('Choice:');
+    await r.until('the Shift key taken', () => r.page.evaluate(() => window.duskharbor.queued() === 0));
+    assert.equal((await r.screen()).find((row) => row.includes('Choice:')).trim(), 'Choice:');
     assert.deepEqual(r.errors, []);
   } finally {
     await r.page.close();

@@ -57,6 +57,10 @@ EM_JS(int, js_show_picture, (const void* png, int size, int mode_w, int mode_h),
   });
 });
 EM_JS(void, js_text_mode, (), { Module.dh.textMode(); });
+// Wakes once the files the page still fetches in the background are on the PC's disk.
+EM_JS(void, js_files_ready, (), {
+  return Asyncify.handleSleep(function(wakeUp) { Module.dh.filesReady(wakeUp); });
+});
 EM_JS(void, js_ended, (int status), { Module.dh.ended(status); });
 // clang-format on
 
@@ -121,6 +125,7 @@ class BrowserHost final : public Host {
       if (strcasecmp(programs_[i].name, name) != 0) continue;
       int argc = 0;
       while (argv[argc]) ++argc;
+      js_files_ready();  // a picture still on its way is waited for, not missing
       machine().mouse.host_release_all();
       const int status = programs_[i].run(argc, argv);
       canvas_.invalidate();
