@@ -24,7 +24,7 @@ TEST_F(ScreenTextTest, RowsReadAsTextAndOnlyChangedRowsAreMarked) {
   t.update(m, &said);
   EXPECT_EQ(t.rows(), 25);
   EXPECT_STREQ(t.row(0), "Hello world");
-  EXPECT_EQ(std::string(t.shown(0)).substr(0, 16), "   Hello ░ world");
+  EXPECT_EQ(std::string(t.shown(0)).substr(0, 18), "   Hello ░ world");  // ░ is 3 bytes
   EXPECT_TRUE(t.row_changed(0));
   EXPECT_TRUE(said.empty());
   write(0, 5, "x", 0x07);
