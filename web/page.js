@@ -313,15 +313,28 @@
   const kFirst = 'DHB1.DAT';
   const program = WebAssembly.compileStreaming(fetch('duskharbor.wasm', { cache: 'no-cache' }));
   const first = fetchFile(kFirst);
+  // The program's loader (duskharbor.js) is a deferred script after this one: in once the
+  // document is parsed, while the fetches above are already under way.
+  const loader = new Promise((res) => {
+    if (typeof createDuskharbor === 'function') res(); else document.addEventListener('DOMContentLoaded', res);
+  });
   let disk = null;         // the PC's disk once the program runs
   const early = [];        // pictures in before it
-  const later = Promise.all(kFiles.filter((n) => n !== kFirst).map((name) => fetchFile(name).then(([n, data]) => {
-    // A file the site lacks is simply not on the PC's disk: the magazine reports it.
-    if (data) { if (disk) disk.writeFile('/' + n, data); else early.push([n, data]); }
-  })));
-  dh.filesReady = (wakeUp) => { later.then(() => setTimeout(wakeUp, 0)); };
+  let later = null;        // the pictures, once asked for
+  function fetchPictures() {
+    if (!later) {
+      later = Promise.all(kFiles.filter((n) => n !== kFirst).map((name) => fetchFile(name).then(([n, data]) => {
+        // A file the site lacks is simply not on the PC's disk: the magazine reports it.
+        if (data) { if (disk) disk.writeFile('/' + n, data); else early.push([n, data]); }
+      })));
+    }
+    return later;
+  }
+  // The pictures wait for the first screen's files, so as not to share the link with them.
+  Promise.all([first, program]).then(fetchPictures, fetchPictures);
+  dh.filesReady = (wakeUp) => { fetchPictures().then(() => setTimeout(wakeUp, 0)); };
 
-  Promise.all([first, program]).then(([[name, data], compiled]) => {
+  Promise.all([first, program, loader]).then(([[name, data], compiled]) => {
     status.textContent = '';
     const M = {
       dh: dh,
@@ -348,6 +361,7 @@
     queued: () => queue.length,
     screen: () => shown.slice(),
     announced: () => announced.slice(),
+    memory: () => (image ? image.data.buffer.byteLength : 0),  // the program's memory
   };
 
 })();
