@@ -152,10 +152,22 @@
 
   // --- The on-screen keys: each sends what the real key sends. Shown on a coarse pointer
   // (a touch screen) and whenever the reader asks for them with the Keys button. ---
+  // A key is typed when the finger or button that went down on it comes up on it (any finger:
+  // a second finger's touch makes no click); a click without a pointer (the keyboard, a screen
+  // reader) types it too.
+  const typeKey = (b) => push({ kind: 1, a: 0, key: b.dataset.key, code: b.dataset.code });
   for (const b of document.querySelectorAll('.pad button')) {
+    const down = new Set();
     // Never take the focus from the monitor (a focused button would also answer Enter).
-    b.addEventListener('pointerdown', (e) => e.preventDefault());
-    b.addEventListener('click', () => push({ kind: 1, a: 0, key: b.dataset.key, code: b.dataset.code }));
+    b.addEventListener('pointerdown', (e) => { e.preventDefault(); down.add(e.pointerId); b.classList.add('down-now'); });
+    b.addEventListener('pointerup', (e) => {
+      if (!down.delete(e.pointerId)) return;
+      b.classList.toggle('down-now', down.size > 0);
+      const r = b.getBoundingClientRect();
+      if (e.clientX >= r.left && e.clientX <= r.right && e.clientY >= r.top && e.clientY <= r.bottom) typeKey(b);
+    });
+    b.addEventListener('pointercancel', (e) => { down.delete(e.pointerId); b.classList.toggle('down-now', down.size > 0); });
+    b.addEventListener('click', (e) => { if (e.detail === 0) typeKey(b); });
   }
   const toggle = document.getElementById('keys-toggle');
   function showKeys(on) {

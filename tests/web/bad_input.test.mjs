@@ -188,6 +188,42 @@ test('a flood of keys, a tiny window and a frozen tab leave the page answering',
   });
 });
 
+test('a rough finger: a thousand taps, a tap with a key, a swipe from a key; the page answers', async () => {
+  const server = await Server.start();
+  const r = await Reader.open(browser, server.url, { width: 390, height: 844, hasTouch: true, isMobile: true });
+  try {
+    await r.shows('Are you ready to chill?');
+    await r.tapKey('y');
+    await r.until('the intro picture', async () => (await r.canvasSize())[0] === 320);
+    await r.tapCell(40, 12);
+    await r.shows('About the Magazine');
+    const box = await r.box();
+    // A thousand taps on the logo, where nothing answers a click.
+    const cdp = await r.page.createCDPSession();
+    for (let i = 0; i < 1000; ++i) {
+      const point = [{ x: box.x + box.width / 2, y: box.y + (4 + (i % 5)) * box.height / 25 }];
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point });
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    }
+    await r.until('the taps taken', () => r.page.evaluate(() => window.duskharbor.queued() === 0), 60000);
+    assert.equal((await r.mirror())[0], 'Information menu, selected: About the Magazine');
+    // A tap and a key at once: both are taken, in their order.
+    await Promise.all([r.tapCell(40, 6), r.tapKey('ArrowRight')]);
+    await r.until('the Features menu', async () => ((await r.mirror())[0] || '').startsWith('Features menu'));
+    // A swipe that starts on an on-screen key and ends on the monitor types nothing.
+    const key = await (await r.page.$('.pad button[data-key="ArrowRight"]')).boundingBox();
+    await r.page.touchscreen.touchStart(key.x + key.width / 2, key.y + key.height / 2);
+    for (let i = 1; i <= 6; ++i) await r.page.touchscreen.touchMove(key.x, key.y - i * 60);
+    await r.page.touchscreen.touchEnd();
+    await r.tapKey('Enter');
+    await r.until('the article', async () => (await r.mirror())[0] === "This Month's Specials");
+    assert.deepEqual(r.errors, []);
+  } finally {
+    await r.page.close();
+    server.stop();
+  }
+});
+
 test('a tap on a touch screen is a left click', async () => {
   const server = await Server.start();
   const r = await Reader.open(browser, server.url, { width: 800, height: 620, hasTouch: true });
