@@ -13,6 +13,7 @@
 #include "menu/catalogue.h"
 #include "menu/screens.h"
 #include "platform/browser/screen_text.h"
+#include "platform/cp437.h"
 #include "platform/key_map.h"
 #include "platform/machine.h"
 #include "viewers/article_loader.h"
@@ -62,11 +63,19 @@ bool Blank(const pc::Narration& n) { return n.lines.empty(); }
 
 std::string Words(const uint8_t* chars, int n) { return pc::WordsOf(chars, n); }
 
+// The catalogue's text is code page 437, as the screen shows it; the page takes UTF-8.
+std::string Utf8(const char* cp437) {
+  std::string out;
+  char utf8[4];
+  for (; *cp437; ++cp437) out.append(utf8, pc::Cp437ToUtf8(static_cast<uint8_t>(*cp437), utf8));
+  return out;
+}
+
 std::string ItemLabel() {
   if (mag::currentmenu < 1 || mag::currentmenu > mag::kMenus || mag::currentselect < 1 ||
       mag::currentselect > mag::NumSelect[mag::currentmenu - 1])
     return "";
-  return mag::SELStrings[mag::currentmenu - 1][mag::currentselect - 1];
+  return Utf8(mag::SELStrings[mag::currentmenu - 1][mag::currentselect - 1]);
 }
 
 mag::ItemKind ItemKindNow() {
@@ -156,14 +165,17 @@ void Narrate(pc::Narration& n) {
       const std::string label = mag::pic == 1   ? "The opening picture"
                                 : mag::pic == 2 ? "The closing picture"
                                                 : "Picture: " + ItemLabel();
-      n.lines = {label + ".", "Press a key or tap to go on."};
-      if (last != place) say = label + ". Press a key or tap to go on.";
+      // A label may end a sentence itself ("BiG DUSK!").
+      const char end = label.empty() ? '.' : label.back();
+      const std::string sentence = label + (end == '.' || end == '!' || end == '?' ? "" : ".");
+      n.lines = {sentence, "Press a key or tap to go on."};
+      if (last != place) say = sentence + " Press a key or tap to go on.";
       break;
     }
     case Place::kMenu: {
       // The menu's words stay as the screen shows them; the open menu and its selection are
       // what a sighted reader looks at.
-      const std::string menu = mag::TBStrings[mag::currentmenu - 1];
+      const std::string menu = Utf8(mag::TBStrings[mag::currentmenu - 1]);
       n.lines.insert(n.lines.begin(), menu + " menu, selected: " + ItemLabel());
       if (last != place || said.menu != mag::currentmenu || said.select != mag::currentselect) {
         say = (last != place || said.menu != mag::currentmenu ? menu + " menu: " : "") + ItemLabel();

@@ -118,7 +118,7 @@ for (const [orientation, width, height] of [['portrait', 390, 844], ['landscape'
             // answers it at once.
             await r.tapKey('Enter');
           } else {
-            await r.until(`the picture ${item.label}`, async () => (await r.mirror())[0] === `Picture: ${item.label}.`);
+            await r.until(`the picture ${item.label}`, async () => (await r.mirror())[0] === `Picture: ${item.label}${/[.!?]$/.test(item.label) ? '' : '.'}`);
             assert.notEqual((await r.canvasSize())[0], 720);
             await r.tapCell(40, 12);
           }

@@ -131,7 +131,7 @@ test('the accessibility tree holds words in reading order, and every screen chan
     await r.until('the picture item', async () => (await r.mirror())[0].endsWith('BiG DUSK!'));
     await r.key('Enter');
     await r.until('the picture', async () => (await r.canvasSize())[0] === 640);
-    await place('a picture', ['Picture: BiG DUSK!.']);
+    await place('a picture', ['Picture: BiG DUSK!']);
     await r.key('Space');
     await r.until('the menu', async () => (await r.mirror())[0] === 'Features menu, selected: BiG DUSK!');
     await r.key('ArrowRight');
@@ -157,7 +157,7 @@ test('the accessibility tree holds words in reading order, and every screen chan
       "Features menu: This Month's Specials",
       `This Month's Specials, by The DUSKHARBOR Crew. lines 1 to 18 of ${total}.`,
       `Lines 2 to 19 of ${total}.`, "Features menu: This Month's Specials", 'BiG DUSK!',
-      'Picture: BiG DUSK!. Press a key or tap to go on.', 'Features menu: BiG DUSK!',
+      'Picture: BiG DUSK! Press a key or tap to go on.', 'Features menu: BiG DUSK!',
       'Art Ads menu: The Wreck [Halcyon/Lowtide]', 'Art ad: The Wreck [Halcyon/Lowtide]',
       'Art Ads menu: The Wreck [Halcyon/Lowtide]', 'The closing picture. Press a key or tap to go on.',
       /Press a key to quit!/, 'Thanks for creaming!'], 'the announcements');
@@ -208,7 +208,7 @@ test('a link opens its item after the greeting; a reload comes back to it; back 
   try {
     await greetAndIntro(r);
     await r.until('the linked picture', async () => (await r.canvasSize())[0] === 640);
-    assert.equal((await r.mirror())[0], 'Picture: BiG DUSK!.');
+    assert.equal((await r.mirror())[0], 'Picture: BiG DUSK!');
     assert.equal(await hash(r), '#2.2');
     await r.key('Space');
     await r.until('the menu', async () => (await r.mirror())[0] === 'Features menu, selected: BiG DUSK!');
