@@ -168,6 +168,26 @@ test('the accessibility tree holds words in reading order, and every screen chan
   }
 });
 
+test('a reader with a mouse and no keyboard shows the keys and clicks them', async () => {
+  const r = await Reader.open(browser, server.url);
+  try {
+    await r.shows('Are you ready to chill?');
+    const visible = () => r.page.$eval('.pad button[data-key="y"]', (b) => b.getBoundingClientRect().width > 0);
+    assert.equal(await visible(), false, 'hidden with a fine pointer');
+    const before = await r.box();
+    await r.page.click('#keys-toggle');
+    await r.until('the keys', visible);
+    assert.equal(await r.page.$eval('#keys-toggle', (b) => b.getAttribute('aria-pressed')), 'true');
+    const monitor = await r.box();
+    assert.ok(monitor.width <= before.width, 'the monitor makes room');
+    await r.page.click('.pad button[data-key="y"]');
+    await r.until('the intro picture', async () => (await r.canvasSize())[0] === 320);
+    assert.deepEqual(r.errors, []);
+  } finally {
+    await r.page.close();
+  }
+});
+
 test('Tab leaves the page, and the PC never sees it', async () => {
   const r = await Reader.open(browser, server.url);
   try {
