@@ -5,6 +5,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { Server, Reader, launch, root } from './harness.mjs';
 
@@ -89,7 +90,8 @@ for (const [orientation, width, height] of [['portrait', 390, 844], ['landscape'
         else assert.ok(k.x + k.width <= box.x || k.x >= box.x + box.width, `${k.key} beside the monitor`);
       }
       if (orientation === 'portrait') assert.ok(Math.abs(box.width - width) < 1, 'the monitor is full width');
-      await r.page.screenshot({ path: path.join(process.env.DH_SHOTS || '/tmp', `dh-phone-${orientation}.png`) });
+      // Kept for a look (DH_SHOTS names the folder).
+      await r.page.screenshot({ path: path.join(process.env.DH_SHOTS || tmpdir(), `dh-phone-${orientation}.png`) });
 
       // Taps on the monitor at the greeting do nothing; the on-screen Y answers it.
       await r.tapCell(40, 12);
