@@ -54,7 +54,7 @@ else
   "$build/tools/scale/dh_session_bench" --program "$build/duskharbor" --issue "$build/issue"
 fi
 
-section "The web edition in chromium: site size, start-up, key latency, idle CPU, memory (bench/web)"
+section "The web edition in chromium: site size, greeting on loopback and phone links, key latency, idle cost per place, memory (bench/web)"
 scripts/web-build.sh "$build" "$build/web/wasm" "$build/web/site" >/dev/null
 if [[ ! -d tests/web/node_modules/puppeteer-core ]]; then
   PUPPETEER_SKIP_DOWNLOAD=1 npm ci --prefix tests/web --no-audit --no-fund >/dev/null

@@ -15,6 +15,8 @@ fi
 other=$native/web/other
 rm -rf "$other/issue"
 scripts/issue.sh new "$other/issue" >/dev/null
+# Its name is markup, as a careless or hostile editor may write one: the page must show it as text.
+sed -i 's|^name = .*|name = "</title><a href=//x.example>X</a>"|' "$other/issue/issue.toml"
 scripts/web.sh --issue "$other/issue" "$other/build" >/dev/null
 export DH_SITE="$native/web/site" DH_FONT_CPP="$native/web/wasm/generated/vga_font.cpp"
 export DH_OTHER_SITE="$other/build/site" DH_OTHER_LAYOUT="$other/issue/issue.toml"

@@ -1,7 +1,8 @@
-// The magazine in a web page: the browser host, and the picture viewer as a program of the
-// page under the file name the magazine runs.
+// The magazine in a web page: the browser host, the picture viewer as a program of the page
+// under the file name the magazine runs, and the narrator that puts its screens into words.
 #include "browser_viewer.h"
 #include "flow/startup.h"
+#include "narrator.h"
 #include "platform/browser/browser_host.h"
 
 namespace {
@@ -11,5 +12,6 @@ constexpr pc::BuiltInProgram kPrograms[] = {{"DHB2.DAT", &picview::RunBrowserVie
 }  // namespace
 
 int main() {
-  pc::RunInBrowser(&mag::Main, &mag::ResetAll, kPrograms, sizeof kPrograms / sizeof kPrograms[0]);
+  pc::RunInBrowser(&mag::Main, &mag::ResetAll, kPrograms, sizeof kPrograms / sizeof kPrograms[0],
+                   &web::Narrate);
 }

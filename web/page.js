@@ -20,22 +20,18 @@
   let wake = null;        // the program's pending wait, resolved by input or its timer
   let wakeTimer = 0;
   let image = null;       // ImageData over the program's screen pixels
-  let cursor = null;      // {x, y, w, h, color, phase}: the text cursor's bar, blinking on its own
-  let cursorOn = false;   // the bar is drawn now
-  let cursorTimer = 0;
-  let rows = [];
+  const cursorBar = document.getElementById('cursor');
+  let rows = [];          // the mirror's lines
+  const shown = [];       // the screen's rows as drawn
+  const announced = [];   // the latest announcements, oldest first
   let ended = false;
 
-  // --- The monitor: the largest 4:3 box the window holds. ---
+  // --- The monitor: the stylesheet gives it its 4:3 place; under its own pixel size it is
+  // smoothed rather than losing pixel columns. ---
   function fit() {
-    const room = status.offsetHeight || 0;
-    const w = Math.max(1, window.innerWidth), h = Math.max(1, window.innerHeight - room);
-    const width = Math.floor(Math.min(w, h * 4 / 3));
-    canvas.style.width = width + 'px';
-    canvas.style.height = Math.floor(width * 3 / 4) + 'px';
+    canvas.classList.toggle('shrunk', canvas.getBoundingClientRect().width < canvas.width - 0.5);
   }
-  window.addEventListener('resize', fit);
-  fit();
+  new ResizeObserver(fit).observe(canvas);
 
   function blackScreen() {
     ctx.fillStyle = '#000';
@@ -54,6 +50,9 @@
     if (now === true) w(); else setTimeout(w, 0);
   }
   function push(ev) {
+    // Once the program ended, the next key or press (taken by the program's own wait) starts
+    // it again; the hint goes when it does.
+    if (ended && (ev.kind === 1 || ev.c)) { ended = false; status.textContent = ''; }
     if (queue.length >= kQueueLimit) return;
     queue.push(ev);
     wakeProgram();
@@ -68,24 +67,76 @@
     return !/^F\d+$/.test(e.key);
   }
   window.addEventListener('keydown', (e) => {
-    if (e.isComposing) return;
+    // Tab and Shift+Tab move the keyboard's focus, in and out of the page, as everywhere; a
+    // focused button of the page takes its own keys.
+    if (e.isComposing || e.key === 'Tab' || e.target instanceof HTMLButtonElement) return;
     push({ kind: 1, a: mods(e), key: e.key, code: e.code });
     if (isOurs(e)) e.preventDefault();
   });
 
-  function pointer(e) {
+  // A pointer event for the mouse driver: where, as fractions of the screen in 1/65536, and
+  // the buttons held.
+  function pointerAt(clientX, clientY, buttons) {
     const r = canvas.getBoundingClientRect();
-    const fx = Math.min(65535, Math.max(0, Math.floor((e.clientX - r.left) / r.width * 65536)));
-    const fy = Math.min(65535, Math.max(0, Math.floor((e.clientY - r.top) / r.height * 65536)));
-    const buttons = e.buttons & 7;  // DOM and DOS agree: 1 left, 2 right, 4 middle
+    const fx = Math.min(65535, Math.max(0, Math.floor((clientX - r.left) / r.width * 65536)));
+    const fy = Math.min(65535, Math.max(0, Math.floor((clientY - r.top) / r.height * 65536)));
     const last = queue[queue.length - 1];
     // Moves with the same buttons replace each other: only the latest position matters.
     if (last && last.kind === 2 && last.c === buttons) { last.a = fx; last.b = fy; return; }
     push({ kind: 2, a: fx, b: fy, c: buttons });
   }
+  function pointer(e) {
+    if (e.pointerType === 'touch') return touch(e);
+    pointerAt(e.clientX, e.clientY, e.buttons & 7);  // DOM and DOS agree: 1 left, 2 right, 4 middle
+  }
+  function arrowKey(down) {
+    const key = down ? 'ArrowDown' : 'ArrowUp';
+    push({ kind: 1, a: 0, key: key, code: key });
+  }
+
+  // A finger has no hover: it moves the pointer where it lands, and presses only once it is
+  // clearly not a swipe (lifted where it landed: a tap; or held still: a held button). The PC
+  // takes a press in a pass after the move, so the program sees the pointer there at rest
+  // first, as a mouse user's move-then-click. A vertical swipe scrolls as the wheel does, a
+  // line per text row the finger travels (up to read on, as a phone scrolls).
+  const kTapSlop = 10;      // CSS px a finger may wander and still tap
+  const kHoldMs = 250;      // a finger held still this long holds the button
+  let finger = null;        // {id, x0, y0, x, y, lines, swipe, pressed, timer}
+  function touch(e) {
+    if (e.type === 'pointerdown') {
+      if (finger) return;   // one finger drives the pointer; others are ignored
+      finger = { id: e.pointerId, x0: e.clientX, y0: e.clientY, lines: 0, swipe: false, pressed: false };
+      pointerAt(e.clientX, e.clientY, 0);
+      finger.timer = setTimeout(() => {
+        if (finger && !finger.swipe) { finger.pressed = true; pointerAt(finger.x0, finger.y0, 1); }
+      }, kHoldMs);
+      return;
+    }
+    if (!finger || e.pointerId !== finger.id) return;
+    const dy = e.clientY - finger.y0;
+    if (e.type === 'pointermove') {
+      if (finger.pressed) { pointerAt(e.clientX, e.clientY, 1); return; }
+      if (!finger.swipe && Math.hypot(e.clientX - finger.x0, dy) > kTapSlop) {
+        finger.swipe = true;
+        clearTimeout(finger.timer);
+      }
+      if (finger.swipe) {
+        const row = canvas.getBoundingClientRect().height / 25;
+        const lines = Math.trunc(-dy / Math.max(1, row));
+        for (; finger.lines < lines; ++finger.lines) arrowKey(true);
+        for (; finger.lines > lines; --finger.lines) arrowKey(false);
+      }
+      return;
+    }
+    // Lifted or taken away.
+    clearTimeout(finger.timer);
+    if (e.type === 'pointerup' && !finger.swipe && !finger.pressed) pointerAt(finger.x0, finger.y0, 1);
+    if (finger.pressed || e.type === 'pointerup') pointerAt(e.clientX, e.clientY, 0);
+    finger = null;
+  }
   canvas.addEventListener('pointerdown', (e) => {
     canvas.focus();
-    canvas.setPointerCapture(e.pointerId);
+    if (e.pointerType !== 'touch') canvas.setPointerCapture(e.pointerId);
     pointer(e);
     e.preventDefault();
   });
@@ -96,28 +147,77 @@
   canvas.addEventListener('wheel', (e) => {
     e.preventDefault();
     if (!e.deltaY) return;
-    const key = e.deltaY < 0 ? 'ArrowUp' : 'ArrowDown';
-    for (let i = 0; i < kWheelLinesPerNotch; ++i) push({ kind: 1, a: 0, key: key, code: key });
+    for (let i = 0; i < kWheelLinesPerNotch; ++i) arrowKey(e.deltaY > 0);
   }, { passive: false });
 
-  // --- The text cursor: a bar over the pixels that blinks by itself at the VGA rate, so the
-  // program sleeps while it blinks. Its phase follows the clock, as the adapter's frame count.
-  function paintCursor(on) {
-    if (on) {
-      ctx.fillStyle = cursor.color;
-      ctx.fillRect(cursor.x, cursor.y, cursor.w, cursor.h);
-    } else if (cursorOn && image) {
-      ctx.putImageData(image, 0, 0, cursor.x, cursor.y, cursor.w, cursor.h);
+  // --- The on-screen keys: each sends what the real key sends. Shown on a coarse pointer
+  // (a touch screen) and whenever the reader asks for them with the Keys button. ---
+  // A key is typed when the finger or button that went down on it comes up on it (any finger:
+  // a second finger's touch makes no click); a click without a pointer (the keyboard, a screen
+  // reader) types it too.
+  const typeKey = (b) => push({ kind: 1, a: 0, key: b.dataset.key, code: b.dataset.code });
+  for (const b of document.querySelectorAll('.pad button')) {
+    const down = new Set();
+    // Never take the focus from the monitor (a focused button would also answer Enter).
+    b.addEventListener('pointerdown', (e) => { e.preventDefault(); down.add(e.pointerId); b.classList.add('down-now'); });
+    b.addEventListener('pointerup', (e) => {
+      if (!down.delete(e.pointerId)) return;
+      b.classList.toggle('down-now', down.size > 0);
+      const r = b.getBoundingClientRect();
+      if (e.clientX >= r.left && e.clientX <= r.right && e.clientY >= r.top && e.clientY <= r.bottom) typeKey(b);
+    });
+    b.addEventListener('pointercancel', (e) => { down.delete(e.pointerId); b.classList.toggle('down-now', down.size > 0); });
+    b.addEventListener('click', (e) => { if (e.detail === 0) typeKey(b); });
+  }
+  const toggle = document.getElementById('keys-toggle');
+  function showKeys(on) {
+    document.body.classList.toggle('keys', on);
+    toggle.setAttribute('aria-pressed', String(on));
+  }
+  toggle.addEventListener('click', () => showKeys(!document.body.classList.contains('keys')));
+  showKeys(window.matchMedia('(pointer: coarse)').matches);
+
+  // --- The text cursor: an element over the canvas that the browser's compositor blinks
+  // (a CSS animation of its opacity), so neither the program nor the page's thread wakes for
+  // it. Its phase follows the clock, as the adapter's frame count does. ---
+  let cursorPhase = 0;
+  function showCursor(x, y, w, h, rgb, phase) {
+    if (rgb < 0) { cursorBar.hidden = true; return; }
+    const st = cursorBar.style;
+    st.left = (x / kTextWidth * 100) + '%';
+    st.top = (y / kTextHeight * 100) + '%';
+    st.width = (w / kTextWidth * 100) + '%';
+    st.height = (h / kTextHeight * 100) + '%';
+    st.background = '#' + rgb.toString(16).padStart(6, '0');
+    if (phase !== cursorPhase) {
+      cursorPhase = phase;
+      st.animationDuration = (2 * phase) + 'ms';
+      st.animationDelay = -(performance.now() % (2 * phase)) + 'ms';
     }
-    cursorOn = on;
+    cursorBar.hidden = false;
   }
-  function blinkCursor() {
-    clearTimeout(cursorTimer);
-    if (!cursor) return;
-    const t = performance.now(), phase = Math.floor(t / cursor.phase);
-    paintCursor(phase % 2 === 0);
-    cursorTimer = setTimeout(blinkCursor, (phase + 1) * cursor.phase - t + 1);
+
+  // --- Links: the address's fragment names the open item (#2.3: menu 2, item 3). A link with
+  // one goes through the greeting and the intro, then the program opens the item; the back
+  // button leaves it. Only the two numbers are read, and only the program's own numbers are
+  // ever written to the address; nothing of it goes into the document. ---
+  const kLink = /^#([1-9])\.([1-9][0-9]?)$/;
+  let wanted = 0;         // menu * 256 + item, until the program asks for it
+  let itemOpen = false;   // the address names the item open now
+  let leaving = false;    // the page itself went back in the history
+  {
+    const m = kLink.exec(location.hash);
+    if (m) {
+      wanted = Number(m[1]) * 256 + Number(m[2]);
+      // The entry the reader came by is the menu's; opening the item adds its own.
+      history.replaceState(null, '', location.pathname + location.search);
+    }
   }
+  window.addEventListener('popstate', () => {
+    if (leaving) { leaving = false; return; }
+    // Back from an open item: Esc leaves every viewer of the magazine.
+    if (itemOpen) { itemOpen = false; push({ kind: 1, a: 0, key: 'Escape', code: 'Escape' }); }
+  });
 
   // --- What the program calls (see src/platform/browser/browser_host.cpp). ---
   const dh = {
@@ -126,9 +226,22 @@
       if (queue.length) { wakeProgram(); return; }
       if (ms >= 0) wakeTimer = setTimeout(() => wakeProgram(true), ms);
     },
-    takeEvent(keyRoom) {
-      if (!queue.length || (!keyRoom && queue[0].kind === 1)) return undefined;
+    // The next event; a key stays while the keyboard buffer is full, and with keepButtons
+    // >= 0 a pointer event with other buttons stays for the program's next pass.
+    takeEvent(keyRoom, keepButtons) {
+      const e = queue[0];
+      if (!e || (!keyRoom && e.kind === 1)) return undefined;
+      if (keepButtons >= 0 && e.kind === 2 && e.c !== keepButtons) return undefined;
       return queue.shift();
+    },
+    // Wakes once the display has shown what was drawn so far: after the next frame's paint
+    // (a task queued from the frame's callback runs after it), or after a while in a hidden
+    // tab, which paints no frames.
+    frame(wakeUp) {
+      let woken = false;
+      const go = () => { if (!woken) { woken = true; clearTimeout(late); wakeUp(); } };
+      const late = setTimeout(go, 100);
+      requestAnimationFrame(() => setTimeout(go, 0));
     },
     blit(buffer, ptr, x, y, w, h) {
       if (!image || image.data.buffer !== buffer || image.ptr !== ptr) {
@@ -137,15 +250,8 @@
         image.ptr = ptr;
       }
       ctx.putImageData(image, 0, 0, x, y, w, h);
-      // New pixels under the bar cover it: draw it again.
-      if (cursorOn && cursor && x < cursor.x + cursor.w && cursor.x < x + w &&
-          y < cursor.y + cursor.h && cursor.y < y + h) paintCursor(true);
     },
-    cursor(x, y, w, h, rgb, phase) {
-      if (cursorOn && cursor) paintCursor(false);
-      cursor = rgb < 0 ? null : { x, y, w, h, phase, color: '#' + rgb.toString(16).padStart(6, '0') };
-      blinkCursor();
-    },
+    cursor: showCursor,
     mirrorRow(row, text) {
       while (rows.length <= row) {
         const line = document.createElement('div');
@@ -157,11 +263,17 @@
     mirrorRows(n) {
       while (rows.length > n) mirror.removeChild(rows.pop());
     },
-    announce(text) { announcer.textContent = text; },
+    // The screen's rows as they show, glyph for glyph (for tests; the mirror has the words).
+    screenRow(row, text) { shown[row] = text; },
+    screenRows(n) { shown.length = n; },
+    // Said once: a repeat of the last words is made new for the reader's screen reader.
+    announce(text) {
+      announcer.textContent = announcer.textContent === text ? text + '\u00a0' : text;
+      announced.push(text);
+      if (announced.length > 64) announced.shift();
+    },
     showPicture(bytes, w, h) {
-      cursor = null;
-      cursorOn = false;
-      clearTimeout(cursorTimer);
+      cursorBar.hidden = true;
       const blob = new Blob([bytes], { type: 'image/png' });
       return createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' })
         .then((bitmap) => {
@@ -174,7 +286,7 @@
           const dw = Math.round(bitmap.width * scale), dh2 = Math.round(bitmap.height * scale);
           ctx.drawImage(bitmap, Math.floor((w - dw) / 2), Math.floor((h - dh2) / 2), dw, dh2);
           bitmap.close();
-          announcer.textContent = 'A picture; press a key or click to go on.';
+          fit();
           return true;
         }, () => false);
     },
@@ -182,6 +294,17 @@
       canvas.width = kTextWidth;
       canvas.height = kTextHeight;
       blackScreen();
+      fit();
+    },
+    linkWanted() { const w = wanted; wanted = 0; return w; },
+    linkOpened(menu, item) {
+      if (menu > 0) {
+        if (!itemOpen) history.pushState({ item: true }, '', '#' + (menu | 0) + '.' + (item | 0));
+        itemOpen = true;
+      } else if (itemOpen) {
+        itemOpen = false;
+        if (history.state && history.state.item) { leaving = true; history.back(); }
+      }
     },
     ended(code) {
       ended = true;
@@ -195,15 +318,47 @@
       () => [name, null]);
   }
 
-  Promise.all(kFiles.map(fetchFile)).then((files) => {
+  // First screen first: the program (compiled as it streams in) and the data file the
+  // greeting opens are fetched at once and together; the pictures follow in the background,
+  // each written to the PC's disk as it arrives. A program launch waits for those still on
+  // their way (dh.filesReady), so none is reported missing for being late.
+  const kFirst = 'DHB1.DAT';
+  const program = WebAssembly.compileStreaming(fetch('duskharbor.wasm', { cache: 'no-cache' }));
+  const first = fetchFile(kFirst);
+  // The program's loader (duskharbor.js) is a deferred script after this one: in once the
+  // document is parsed, while the fetches above are already under way.
+  const loader = new Promise((res) => {
+    if (typeof createDuskharbor === 'function') res(); else document.addEventListener('DOMContentLoaded', res);
+  });
+  let disk = null;         // the PC's disk once the program runs
+  const early = [];        // pictures in before it
+  let later = null;        // the pictures, once asked for
+  function fetchPictures() {
+    if (!later) {
+      later = Promise.all(kFiles.filter((n) => n !== kFirst).map((name) => fetchFile(name).then(([n, data]) => {
+        // A file the site lacks is simply not on the PC's disk: the magazine reports it.
+        if (data) { if (disk) disk.writeFile('/' + n, data); else early.push([n, data]); }
+      })));
+    }
+    return later;
+  }
+  // The pictures wait for the first screen's files, so as not to share the link with them.
+  Promise.all([first, program]).then(fetchPictures, fetchPictures);
+  dh.filesReady = (wakeUp) => { fetchPictures().then(() => setTimeout(wakeUp, 0)); };
+
+  Promise.all([first, program, loader]).then(([[name, data], compiled]) => {
     status.textContent = '';
-    fit();
     const M = {
       dh: dh,
       noExitRuntime: true,
+      instantiateWasm(imports, done) {
+        WebAssembly.instantiate(compiled, imports).then((instance) => done(instance, compiled));
+        return {};
+      },
       preRun: [function () {
-        // A file the site lacks is simply not on the PC's disk: the magazine reports it.
-        for (const [name, data] of files) if (data) M.FS.writeFile('/' + name, data);
+        if (data) M.FS.writeFile('/' + name, data);
+        for (const [n, d] of early.splice(0)) M.FS.writeFile('/' + n, d);
+        disk = M.FS;
       }],
       print: (t) => console.log(t),
       printErr: (t) => console.warn(t),
@@ -214,10 +369,11 @@
   });
 
   // For tests and the curious: how much input the program has not taken yet.
-  window.duskharbor = { queued: () => queue.length };
+  window.duskharbor = {
+    queued: () => queue.length,
+    screen: () => shown.slice(),
+    announced: () => announced.slice(),
+    memory: () => (image ? image.data.buffer.byteLength : 0),  // the program's memory
+  };
 
-  // Once the program ended, the next key or click (handled by the program's own wait)
-  // starts it again; the hint goes when it does.
-  window.addEventListener('keydown', () => { if (ended) { ended = false; status.textContent = ''; } });
-  canvas.addEventListener('pointerdown', () => { if (ended) { ended = false; status.textContent = ''; } });
 })();

@@ -1,6 +1,7 @@
 // Figures of the web edition, printed, never asserted: the site's files as served (gzip by the
-// guide's nginx block), time from navigation to the greeting drawn, key-to-screen latency,
-// the tab's CPU while the main menu sits idle, and its memory.
+// guide's nginx block), time from navigation to the greeting drawn on loopback and on phone
+// links with the bytes sent before it, key-to-screen latency, the tab's main thread while the
+// magazine waits, and its memory.
 //
 //   node bench/web/site_bench.mjs SITE_DIR [IDLE_SECONDS]
 import { readdirSync, statSync, readFileSync } from 'node:fs';
@@ -40,26 +41,46 @@ try {
   }
   console.log(`  ${'total'.padEnd(22)} ${kb(disk)} ${kb(gz)} ${kb(served)}`);
 
-  // --- Start-up: navigation to the greeting's text on the screen. ---
-  const starts = [];
-  for (let i = 0; i < 5; ++i) {
-    const page = await browser.newPage();
-    await page.evaluateOnNewDocument(() => {
-      new MutationObserver((_, obs) => {
-        const m = document.getElementById('mirror');
-        if (m && m.textContent.includes('Are you ready')) {
-          window.__greeted = performance.now();
-          obs.disconnect();
-        }
-      }).observe(document, { subtree: true, childList: true, characterData: true });
-    });
-    await page.goto(server.url);
-    await page.waitForFunction(() => window.__greeted, { timeout: 15000 });
-    starts.push(await page.evaluate(() => window.__greeted));
-    await page.close();
+  // --- Start-up: navigation to the greeting's text on the screen, on loopback and on phone
+  // links (chromium's throttling: latency each way, bandwidth), and the bytes that came over
+  // the wire before it. ---
+  const greet = async (link) => {
+    const times = [], bytes = [];
+    for (let i = 0; i < 5; ++i) {
+      const page = await browser.newPage();
+      const cdp = await page.createCDPSession();
+      await cdp.send('Network.enable');
+      await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+      if (link) await cdp.send('Network.emulateNetworkConditions', { offline: false, ...link });
+      await page.evaluateOnNewDocument(() => {
+        new MutationObserver((_, obs) => {
+          const m = document.getElementById('mirror');
+          if (m && m.textContent.includes('Are you ready')) {
+            window.__greeted = performance.now();
+            obs.disconnect();
+          }
+        }).observe(document, { subtree: true, childList: true, characterData: true });
+      });
+      await page.goto(server.url);
+      await page.waitForFunction(() => window.__greeted, { timeout: 60000 });
+      times.push(await page.evaluate(() => window.__greeted));
+      bytes.push(await page.evaluate(() => performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
+        .filter((e) => e.responseEnd <= window.__greeted).reduce((n, e) => n + e.transferSize, 0)));
+      await page.close();
+    }
+    times.sort((a, b) => a - b);
+    bytes.sort((a, b) => a - b);
+    return { median: times[2], best: times[0], bytes: bytes[2] };
+  };
+  const kbit = (k) => (k * 1000) / 8;  // bytes per second
+  for (const [what, link] of [
+    ['loopback', null],
+    ['4 Mbit/s, 150 ms', { latency: 150, downloadThroughput: kbit(4000), uploadThroughput: kbit(1000) }],
+    ['1.6 Mbit/s, 150 ms', { latency: 150, downloadThroughput: kbit(1600), uploadThroughput: kbit(750) }],
+  ]) {
+    const g = await greet(link);
+    console.log(`Navigation to greeting drawn, ${what.padEnd(18)}: median ${g.median.toFixed(0)} ms, best ${g.best.toFixed(0)} ms; ${kb(g.bytes)} sent before it (5 loads, cache off)`);
   }
-  starts.sort((a, b) => a - b);
-  console.log(`Navigation to greeting drawn: median ${starts[2].toFixed(0)} ms, best ${starts[0].toFixed(0)} ms (5 loads, cache off)`);
 
   // --- Keys: keydown to the screen answering (the announced highlight moves). ---
   const r = await Reader.open(browser, server.url);
@@ -83,8 +104,9 @@ try {
   if (lat.length)
     console.log(`Key to screen: median ${lat[lat.length >> 1].toFixed(1)} ms, worst ${lat[lat.length - 1].toFixed(1)} ms (${lat.length} keys; a display frame is 16.7 ms)`);
 
-  // --- Idle: the tab's CPU while the main menu waits, with the text cursor blinking (as after
-  // the start: the PC shows it) and without (after an art ad, which hides it). ---
+  // --- Idle: the tab's main thread while the magazine waits: the main menu right after the
+  // start (the PC shows the text cursor there), after an art ad (which hides it), and the art
+  // ad's prompt, which the magazine itself animates ten times a second. ---
   const cdp = await r.page.createCDPSession();
   await cdp.send('Performance.enable');
   const metric = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
@@ -94,18 +116,21 @@ try {
     await new Promise((res) => setTimeout(res, idleSeconds * 1000));
     const b = await metric();
     const task = b.TaskDuration - a.TaskDuration, script = b.ScriptDuration - a.ScriptDuration;
-    console.log(`Idle in the main menu ${what}, ${idleSeconds} s: ${task.toFixed(3)} s of the tab's main thread, ${script.toFixed(3)} s of it script`);
+    const per60 = 60 / idleSeconds;
+    console.log(`Idle ${what.padEnd(44)}: ${(task * per60).toFixed(3)} s of the tab's main thread per 60 s, ${(script * per60).toFixed(3)} s of it script (measured over ${idleSeconds} s)`);
     return b;
   };
-  await idle('with the cursor blinking');
+  await idle('in the main menu right after the start');
   await r.key('ArrowRight', 2);
   await r.shows('The Wreck');
   await r.key('Enter');
   await r.shows('PRESS A KEY');
+  await idle("at an art ad's prompt (its own animation)");
   await r.key('Space');
   await r.shows('The Wreck');
-  const last = await idle('with the cursor hidden');
-  console.log(`Memory: JS heap ${kb(last.JSHeapUsedSize)} used of ${kb(last.JSHeapTotalSize)}; the PC's WebAssembly memory ${kb(await r.page.evaluate(() => 16 * 1024 * 1024))} fixed; ${last.Nodes} DOM nodes`);
+  const last = await idle('in the main menu after an art ad');
+  const wasm = await r.page.evaluate(() => window.duskharbor.memory());
+  console.log(`Memory: JS heap ${kb(last.JSHeapUsedSize)} used of ${kb(last.JSHeapTotalSize)}; the PC's WebAssembly memory ${kb(wasm)} (16 MiB at the start, at most 64 MiB); ${last.Nodes} DOM nodes`);
 } finally {
   await browser.close();
   server.stop();

@@ -22,8 +22,12 @@ test('a new issue from the kit becomes a site of its own', { skip: !site && 'DH_
   const toml = readFileSync(layout, 'utf8');
   const number = toml.match(/^number\s*=\s*(\d+)/m)[1];
   const firstLabel = toml.match(/^label\s*=\s*"([^"]*)"/m)[1];
+  const name = toml.match(/^name\s*=\s*"([^"]*)"/m)[1];
   const r = await Reader.open(browser, server.url);
-  assert.match(await r.page.title(), new RegExp(`issue ${number}$`));
+  // The name is text wherever it goes, whatever it holds (scripts/web-test.sh makes it markup).
+  assert.equal(await r.page.title(), `${name} Magazine \u2014 issue ${number}`);
+  assert.equal(await r.page.$eval('h1', (h) => h.textContent), `${name} Magazine \u2014 issue ${number}`);
+  assert.equal(await r.page.$$eval('a, head > :not(meta, title, link)', (l) => l.length), 0, 'no markup from the name');
   await r.shows('Are you ready to chill?');
   await r.key('y');
   await r.until('the intro picture', async () => (await r.canvasSize())[0] === 320);

@@ -4,6 +4,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
+import { crc32 } from 'node:zlib';
 import { Server, Reader, launch, siteCopy } from './harness.mjs';
 
 let browser;
@@ -37,6 +38,70 @@ function hugePng() {
   b[24] = 8; b[25] = 3;
   return b;
 }
+
+// A real picture made `bytes` long by a private chunk after its header, which decoders skip.
+function paddedPng(png, bytes) {
+  const pad = Buffer.alloc(bytes - png.length - 12);
+  const head = Buffer.alloc(8);
+  head.writeUInt32BE(pad.length, 0);
+  head.write('prVt', 4, 'latin1');
+  const crc = Buffer.alloc(4);
+  crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), pad])) >>> 0, 0);
+  return Buffer.concat([png.subarray(0, 33), head, pad, crc, png.subarray(33)]);
+}
+
+test('pictures of 5, 16 and 64 MiB: shown up to the kit\'s 16 MiB, refused beyond, never an abort', async () => {
+  const MiB = 1 << 20;
+  await withSite((dir) => {
+    const intro = readFileSync(path.join(dir, 'DHB3.DAT')), feature = readFileSync(path.join(dir, 'DHB5.DAT'));
+    writeFileSync(path.join(dir, 'DHB3.DAT'), paddedPng(intro, 16 * MiB));
+    writeFileSync(path.join(dir, 'DHB5.DAT'), paddedPng(feature, 5 * MiB));
+    writeFileSync(path.join(dir, 'DHB6.DAT'), paddedPng(feature, 64 * MiB));
+  }, async (r) => {
+    await r.shows('Are you ready to chill?');
+    await r.key('y');
+    await r.until('the 16 MiB intro picture', async () => (await r.canvasSize())[0] === 320, 60000);
+    await r.key('Space');
+    await r.shows('About the Magazine');
+    await r.key('ArrowRight');
+    await r.shows("This Month's Specials");
+    await r.key('ArrowDown');
+    await r.key('Enter');
+    await r.until('the 5 MiB picture', async () => (await r.canvasSize())[0] === 640);
+    await r.key('Space');
+    await r.until('the menu', async () => (await r.canvasSize())[0] === 720 && (await r.rowOf('A Feature VGA')) >= 0);
+    await r.key('ArrowDown');
+    await r.until('A Feature VGA selected', async () => (await r.mirror())[0].endsWith('A Feature VGA'));
+    const said = [];
+    r.page.on('console', (m) => said.push(m.text()));
+    await r.key('Enter');
+    // Refused as the viewer refuses a picture it cannot show (its report goes to the console);
+    // the menu is back by itself.
+    await r.until('the refusal', async () => said.some((t) => /DHB6\.DAT: file too large for a picture/.test(t)));
+    assert.deepEqual(await r.canvasSize(), [720, 400]);
+    await r.key('ArrowLeft');
+    await r.shows('Beatings and Masturbations');
+  });
+});
+
+test('the monitor has its 4:3 place before any script runs', async () => {
+  const server = await Server.start();
+  const page = await browser.newPage();
+  try {
+    await page.setJavaScriptEnabled(false);
+    for (const [width, height] of [[960, 760], [390, 844], [844, 390], [500, 300]]) {
+      await page.setViewport({ width, height });
+      await page.goto(server.url);
+      const b = await (await page.$('#screen')).boundingBox();
+      assert.ok(b.width > width / 2 || b.height > height / 2, `${b.width}x${b.height} in ${width}x${height}`);
+      assert.ok(Math.abs(b.width / b.height - 4 / 3) < 0.01, `${b.width}x${b.height}`);
+      assert.ok(b.x >= 0 && b.y >= 0 && b.x + b.width <= width + 0.5 && b.y + b.height <= height + 0.5);
+    }
+  } finally {
+    await page.close();
+    server.stop();
+  }
+});
 
 test('without its data file the magazine reports it, and can be started again', async () => {
   await withSite((dir) => rmSync(path.join(dir, 'DHB1.DAT')), async (r) => {
@@ -121,6 +186,42 @@ test('a flood of keys, a tiny window and a frozen tab leave the page answering',
     await r.key('ArrowLeft');
     await r.shows('About the Magazine');
   });
+});
+
+test('a rough finger: a thousand taps, a tap with a key, a swipe from a key; the page answers', async () => {
+  const server = await Server.start();
+  const r = await Reader.open(browser, server.url, { width: 390, height: 844, hasTouch: true, isMobile: true });
+  try {
+    await r.shows('Are you ready to chill?');
+    await r.tapKey('y');
+    await r.until('the intro picture', async () => (await r.canvasSize())[0] === 320);
+    await r.tapCell(40, 12);
+    await r.shows('About the Magazine');
+    const box = await r.box();
+    // A thousand taps on the logo, where nothing answers a click.
+    const cdp = await r.page.createCDPSession();
+    for (let i = 0; i < 1000; ++i) {
+      const point = [{ x: box.x + box.width / 2, y: box.y + (4 + (i % 5)) * box.height / 25 }];
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point });
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    }
+    await r.until('the taps taken', () => r.page.evaluate(() => window.duskharbor.queued() === 0), 60000);
+    assert.equal((await r.mirror())[0], 'Information menu, selected: About the Magazine');
+    // A tap and a key at once: both are taken, in their order.
+    await Promise.all([r.tapCell(40, 6), r.tapKey('ArrowRight')]);
+    await r.until('the Features menu', async () => ((await r.mirror())[0] || '').startsWith('Features menu'));
+    // A swipe that starts on an on-screen key and ends on the monitor types nothing.
+    const key = await (await r.page.$('.pad button[data-key="ArrowRight"]')).boundingBox();
+    await r.page.touchscreen.touchStart(key.x + key.width / 2, key.y + key.height / 2);
+    for (let i = 1; i <= 6; ++i) await r.page.touchscreen.touchMove(key.x, key.y - i * 60);
+    await r.page.touchscreen.touchEnd();
+    await r.tapKey('Enter');
+    await r.until('the article', async () => (await r.mirror())[0] === "This Month's Specials");
+    assert.deepEqual(r.errors, []);
+  } finally {
+    await r.page.close();
+    server.stop();
+  }
 });
 
 test('a tap on a touch screen is a left click', async () => {

@@ -84,14 +84,25 @@ export class Reader {
     await r.page.goto(url);
     return r;
   }
+  // The text screen's rows as they show, 80 glyphs each (the page keeps them for tests).
+  screen() { return this.page.evaluate(() => window.duskharbor.screen()); }
+  // The mirror for screen readers: its lines, and what was announced, oldest first.
   mirror() { return this.page.$$eval('#mirror > div', (rows) => rows.map((x) => x.textContent)); }
+  announcements() { return this.page.evaluate(() => window.duskharbor.announced()); }
   async until(what, fn, timeout) {
-    return until(what, fn, timeout, async () => `; screen:\n${(await this.mirror()).join('\n')}`);
+    return until(what, fn, timeout, async () => `; screen:\n${(await this.screen()).join('\n')}`);
   }
   shows(text, timeout) {
-    return this.until(`"${text}"`, async () => (await this.mirror()).some((x) => x.includes(text)), timeout);
+    return this.until(`"${text}"`, async () => (await this.screen()).some((x) => x.includes(text)), timeout);
   }
-  async rowOf(text) { return (await this.mirror()).findIndex((x) => x.includes(text)); }
+  async rowOf(text) { return (await this.screen()).findIndex((x) => x.includes(text)); }
+  // The 1-based cell where `text` starts on the screen, or null.
+  async cellOf(text) {
+    const rows = await this.screen();
+    const row = rows.findIndex((x) => x.includes(text));
+    // Every glyph of code page 437 is one UTF-16 unit: the index is the column.
+    return row < 0 ? null : { col: rows[row].indexOf(text) + 1, row: row + 1, rows: rows.length };
+  }
   // The canvas's own pixels (what the program drew), as 0xRRGGBB.
   canvasPixel(x, y) {
     return this.page.$eval('#screen', (c, x, y) => {
@@ -125,10 +136,17 @@ export class Reader {
     const shot = await this.screenshot(), box = await this.box();
     return [...Array(80).keys()].find((col) => Reader.cellColours(shot, box, col, row).length > 1);
   }
-  // A tap or click on the toolbar title `title` (row 25).
-  async titleCell(title) {
-    const toolbar = (await this.mirror())[24];
-    return (await this.firstDrawn(24)) + toolbar.indexOf(title) + 1;
+  // The 1-based column of the toolbar title `title` (row 25).
+  async titleCell(title) { return (await this.cellOf(title)).col; }
+  // A tap (touch only) in the middle of text cell (col, row), 1-based.
+  async tapCell(col, row, rows = 25) {
+    const b = await this.box();
+    await this.page.touchscreen.tap(b.x + (col - 0.5) * b.width / 80, b.y + (row - 0.5) * b.height / rows);
+  }
+  // A tap on the on-screen key that sends `key` (its KeyboardEvent.key).
+  async tapKey(key) {
+    const b = await (await this.page.$(`.pad button[data-key="${key}"]`)).boundingBox();
+    await this.page.touchscreen.tap(b.x + b.width / 2, b.y + b.height / 2);
   }
 }
 

@@ -4,9 +4,9 @@
 // and a glyph read back from the page, and the text mirror for screen readers.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, symlinkSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { Server, Reader, launch, kVga, builtSite } from './harness.mjs';
+import { Server, Reader, launch, kVga, builtSite, siteCopy } from './harness.mjs';
 
 let server, browser;
 before(async () => {
@@ -40,6 +40,38 @@ test('nginx serves the site as the guide says', async () => {
   assert.doesNotMatch(text, /(src|href)="(https?:)?\/\//, 'nothing from another host');
 });
 
+test('the guide\'s block serves no dotfile, no link out of the site, no version, no gzip for PNG', async () => {
+  const site = siteCopy((dir) => {
+    writeFileSync(path.join(dir, '.htpasswd'), 'editor:secret\n');
+    mkdirSync(path.join(dir, '.git'));
+    writeFileSync(path.join(dir, '.git', 'config'), '[core]\n');
+    symlinkSync('/etc/hostname', path.join(dir, 'outside.txt'));
+    symlinkSync(path.join(dir, 'page.css'), path.join(dir, 'inside.css'));
+  });
+  const own = await Server.start(site.dir);
+  try {
+    for (const name of ['.htpasswd', '.git/config', 'outside.txt', 'inside.css']) {
+      const res = await fetch(own.url + name);
+      assert.ok(res.status === 403 || res.status === 404, `${name}: ${res.status}`);
+      assert.doesNotMatch(await res.text(), /secret|core|\d+\.\d+\.\d+/, name);
+    }
+    const gz = { headers: { 'Accept-Encoding': 'gzip' } };
+    const html = await fetch(own.url, gz);
+    assert.equal(html.headers.get('server'), 'nginx', 'no version');
+    // fetch() undoes the compression; the header says what was sent.
+    for (const [name, gzipped] of [['duskharbor.wasm', true], ['page.js', true], ['DHB1.DAT', true],
+      ['DHB3.DAT', false], ['DHB5.DAT', false]]) {
+      const res = await fetch(own.url + name, gz);
+      assert.equal(res.status, 200, name);
+      assert.equal(res.headers.get('content-encoding') === 'gzip', gzipped, `${name} compressed: ${gzipped}`);
+      assert.match(res.headers.get('content-security-policy') || '', /default-src 'none'/, name);
+    }
+  } finally {
+    own.stop();
+    site.remove();
+  }
+});
+
 test('a reader goes through the whole magazine in the page', async () => {
   const r = await Reader.open(browser, server.url);
 
@@ -71,7 +103,7 @@ test('a reader goes through the whole magazine in the page', async () => {
   await r.key('Space');
   await r.shows('About the Magazine');
   assert.deepEqual(await r.canvasSize(), [720, 400]);
-  const toolbar = (await r.mirror())[24];
+  const toolbar = (await r.screen())[24];
   assert.ok(toolbar.includes('Information') && toolbar.includes('Art Ads'), toolbar);
 
   // Exact VGA colours from a real screenshot: every pixel of a cell is its foreground or its
@@ -95,7 +127,7 @@ test('a reader goes through the whole magazine in the page', async () => {
   await r.shows("This Month's Specials");
   await r.key('Enter');
   await r.shows('ESC to Quit');
-  const figure = async () => Number(((await r.mirror())[0].match(/Complete:\s*(\d+)%/) || [])[1]);
+  const figure = async () => Number(((await r.screen())[0].match(/Complete:\s*(\d+)%/) || [])[1]);
   assert.equal(await figure(), 0);
   await r.key('PageDown');
   await r.until('the percentage to move', async () => (await figure()) > 0);

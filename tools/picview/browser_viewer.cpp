@@ -15,6 +15,9 @@ namespace {
 // The largest graphics mode the magazine names is 640x480; a picture far beyond it is a
 // mistake or an attack, and the page would decode it whole.
 constexpr uint32_t kMaxSide = 4096;
+// The editor's kit takes source files of at most 16 MiB, so no picture it accepts is larger;
+// the page's memory (web/CMakeLists.txt) grows to hold one beside the magazine. A larger
+// file is refused by its size, before a byte of it is read.
 constexpr long kMaxFileBytes = 16L << 20;
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>* out, std::string* error) {
@@ -23,18 +26,23 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>* out, std::string* e
     *error = "cannot be opened";
     return false;
   }
-  out->clear();
-  uint8_t buf[16384];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) {
-    out->insert(out->end(), buf, buf + n);
-    if (static_cast<long>(out->size()) > kMaxFileBytes) {
-      std::fclose(f);
-      *error = "file too large for a picture";
-      return false;
-    }
+  long size = -1;
+  if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+  if (size < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
+    std::fclose(f);
+    *error = "cannot be read";
+    return false;
   }
+  if (size > kMaxFileBytes) {
+    std::fclose(f);
+    *error = "file too large for a picture";
+    return false;
+  }
+  out->assign(static_cast<size_t>(size), 0);
+  const bool whole = std::fread(out->data(), 1, out->size(), f) == out->size();
   std::fclose(f);
-  return true;
+  if (!whole) *error = "cannot be read";
+  return whole;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/browser/dom_keys.h"
 #include "platform/browser/screen_text.h"
@@ -16,9 +18,13 @@
 EM_JS(void, js_wait, (double ms), {
   return Asyncify.handleSleep(function(wakeUp) { Module.dh.sleep(ms, wakeUp); });
 });
+// A frame of the display: wakes after the page has shown what was drawn before it.
+EM_JS(void, js_frame, (), {
+  return Asyncify.handleSleep(function(wakeUp) { Module.dh.frame(wakeUp); });
+});
 EM_JS(int, js_next_event, (int* nums, char* key, int key_len, char* code, int code_len,
-                           int key_room), {
-  var e = Module.dh.takeEvent(key_room);
+                           int key_room, int keep_buttons), {
+  var e = Module.dh.takeEvent(key_room, keep_buttons);
   if (!e) return 0;
   HEAP32[nums >> 2] = e.a | 0;
   HEAP32[(nums >> 2) + 1] = e.b | 0;
@@ -39,6 +45,10 @@ EM_JS(void, js_mirror_row, (int row, const char* text), {
   Module.dh.mirrorRow(row, UTF8ToString(text));
 });
 EM_JS(void, js_mirror_rows, (int rows), { Module.dh.mirrorRows(rows); });
+EM_JS(void, js_screen_row, (int row, const char* text), {
+  Module.dh.screenRow(row, UTF8ToString(text));
+});
+EM_JS(void, js_screen_rows, (int rows), { Module.dh.screenRows(rows); });
 EM_JS(void, js_announce, (const char* text), { Module.dh.announce(UTF8ToString(text)); });
 EM_JS(int, js_show_picture, (const void* png, int size, int mode_w, int mode_h), {
   return Asyncify.handleSleep(function(wakeUp) {
@@ -47,6 +57,10 @@ EM_JS(int, js_show_picture, (const void* png, int size, int mode_w, int mode_h),
   });
 });
 EM_JS(void, js_text_mode, (), { Module.dh.textMode(); });
+// Wakes once the files the page still fetches in the background are on the PC's disk.
+EM_JS(void, js_files_ready, (), {
+  return Asyncify.handleSleep(function(wakeUp) { Module.dh.filesReady(wakeUp); });
+});
 EM_JS(void, js_ended, (int status), { Module.dh.ended(status); });
 // clang-format on
 
@@ -68,19 +82,24 @@ class BrowserHost final : public Host {
   void present() override {
     if (picture_) return;
     draw();
-    mirror_.update(machine(), &announce_);
-    for (int row = 0; row < mirror_.rows(); ++row)
-      if (mirror_.row_changed(row)) js_mirror_row(row, mirror_.row(row));
-    if (mirror_.rows() != mirrored_rows_) js_mirror_rows(mirrored_rows_ = mirror_.rows());
-    if (!announce_.empty()) js_announce(announce_.c_str());
-    announce_.clear();
+    narrate();
   }
 
   void wait_input(int64_t timeout_us, WaitKind) override {
     const uint64_t start = now_us();
     if (timeout_us == 0) {
-      // A busy poll: take what is queued, and give the page its frame now and then.
+      // A busy poll. A pass that changed the screen while a button is held is shown before
+      // the next pass reads the pointer: a PC showed every pass, and without this a held
+      // button runs the loop a hundred times between two frames of the page. Keys, and
+      // passes with no button, keep their pace (an art ad draws byte by byte).
+      const uint64_t gen = machine().change_generation();
+      if (gen != polled_gen_ && buttons_ != 0) {
+        present();
+        js_frame();
+        last_yield_us_ = now_us();
+      }
       take_events();
+      polled_gen_ = machine().change_generation();
       if (start - last_yield_us_ >= kYieldGapUs) yield(0);
       return;
     }
@@ -106,6 +125,7 @@ class BrowserHost final : public Host {
       if (strcasecmp(programs_[i].name, name) != 0) continue;
       int argc = 0;
       while (argv[argc]) ++argc;
+      js_files_ready();  // a picture still on its way is waited for, not missing
       machine().mouse.host_release_all();
       const int status = programs_[i].run(argc, argv);
       canvas_.invalidate();
@@ -114,9 +134,10 @@ class BrowserHost final : public Host {
     return kCannotRun;
   }
 
-  void set_programs(const BuiltInProgram* p, size_t n) {
+  void set_programs(const BuiltInProgram* p, size_t n, Narrator narrator) {
     programs_ = p;
     count_ = n;
+    narrator_ = narrator;
   }
 
   bool show_picture(const uint8_t* png, size_t size, int mode_w, int mode_h) {
@@ -124,6 +145,7 @@ class BrowserHost final : public Host {
     last_picture_buttons_ = buttons_;  // a button still held from the launch is no new press
     const bool shown = js_show_picture(png, static_cast<int>(size), mode_w, mode_h) != 0;
     if (shown) {
+      narrate();
       // Like the viewer on a PC: a key or a press of a button ends it, and is its own. Keys
       // typed ahead are in the PC's keyboard buffer, where the viewer would find them first.
       Keyboard& kb = machine().keyboard;
@@ -134,8 +156,8 @@ class BrowserHost final : public Host {
         done = drain_for_picture();
       }
     }
-    js_text_mode();
     picture_ = false;
+    js_text_mode();
     canvas_.invalidate();
     sent_cursor_ = CursorBar{};  // the page forgot it with the text screen
     return shown;
@@ -154,6 +176,32 @@ class BrowserHost final : public Host {
   }
 
  private:
+  // The mirror and the announcement: the screen's words, or the picture, as the narrator (if
+  // any) puts them; only lines that changed go to the page.
+  void narrate() {
+    Narration n;
+    n.picture = picture_;
+    if (picture_) {
+      n.lines = {"A picture."};
+      n.announce = "A picture; press a key or tap to go on.";
+    } else {
+      mirror_.update(machine(), &n.announce);
+      for (int row = 0; row < mirror_.rows(); ++row) {
+        if (mirror_.row_changed(row)) js_screen_row(row, mirror_.shown(row));
+        if (*mirror_.row(row)) n.lines.emplace_back(mirror_.row(row));
+      }
+      if (mirror_.rows() != screen_rows_) js_screen_rows(screen_rows_ = mirror_.rows());
+    }
+    if (narrator_) narrator_(n);
+    for (size_t i = 0; i < n.lines.size(); ++i) {
+      if (i < mirrored_.size() && mirrored_[i] == n.lines[i]) continue;
+      js_mirror_row(static_cast<int>(i), n.lines[i].c_str());
+    }
+    if (n.lines.size() != mirrored_.size()) js_mirror_rows(static_cast<int>(n.lines.size()));
+    mirrored_ = std::move(n.lines);
+    if (!n.announce.empty()) js_announce(n.announce.c_str());
+  }
+
   void draw() {
     const uint64_t now = now_us();
     const PixelRect r = canvas_.draw(machine(), now);
@@ -174,18 +222,24 @@ class BrowserHost final : public Host {
 
   // One queued event, or kNone. A key waits in the page's queue while the keyboard buffer is
   // full, as a typist's keys wait for a PC that is busy; the page's queue has its own limit.
-  int next_event(int nums[4], bool key_room = true) {
+  // With keep_buttons >= 0, a pointer event whose buttons differ from it waits in the queue.
+  int next_event(int nums[4], bool key_room = true, int keep_buttons = -1) {
     key_[0] = code_[0] = '\0';
-    return js_next_event(nums, key_, sizeof key_, code_, sizeof code_, key_room);
+    return js_next_event(nums, key_, sizeof key_, code_, sizeof code_, key_room, keep_buttons);
   }
 
   // Moves the page's queued input into the keyboard buffer and the mouse driver; true when
-  // anything arrived.
+  // anything arrived. A change of the buttons is the first pointer event a pass takes: a
+  // press after a move waits for the next pass, so the program sees the pointer at rest where
+  // it was moved before it sees the press (a tap moves, then presses), and a press and its
+  // release never fall into one pass (a quick click is seen as a click).
   bool take_events() {
     Machine& m = machine();
     bool any = false;
+    bool moved = false;
     int nums[4];
-    for (int kind; (kind = next_event(nums, m.keyboard.size() < Keyboard::kCapacity)) != kNone;) {
+    for (int kind; (kind = next_event(nums, m.keyboard.size() < Keyboard::kCapacity,
+                                      moved ? buttons_ : -1)) != kNone;) {
       any = true;
       if (kind == kKeyDown) {
         Key k;
@@ -197,6 +251,7 @@ class BrowserHost final : public Host {
         const int y = static_cast<int>(int64_t{nums[1]} * rows * kUnitsPerCell / kFraction);
         m.mouse.host_report_units(x, y, static_cast<uint8_t>(nums[2]));
         buttons_ = nums[2];
+        moved = true;
       }
     }
     return any;
@@ -220,14 +275,16 @@ class BrowserHost final : public Host {
 
   TextCanvas canvas_;
   ScreenText mirror_;
-  int mirrored_rows_ = 0;
-  std::string announce_;
+  int screen_rows_ = 0;
+  std::vector<std::string> mirrored_;  // the mirror's lines as the page has them
+  Narrator narrator_ = nullptr;
   const BuiltInProgram* programs_ = nullptr;
   size_t count_ = 0;
   bool picture_ = false;
   int buttons_ = 0;  // as the page last reported them
   int last_picture_buttons_ = 0;
   uint64_t last_yield_us_ = 0;
+  uint64_t polled_gen_ = 0;  // the screen as the last busy poll left it
   uint64_t next_flip_us_ = kNever;  // when the drawn screen changes by itself (blink)
   CursorBar sent_cursor_;  // what the page was last told of the cursor
   char key_[32];
@@ -243,10 +300,10 @@ bool ShowPictureInBrowser(const uint8_t* png, size_t size, int mode_w, int mode_
 }
 
 void RunInBrowser(int (*program)(), void (*reset)(), const BuiltInProgram* programs,
-                  size_t count) {
+                  size_t count, Narrator narrator) {
   static BrowserHost host;
   the_host = &host;
-  host.set_programs(programs, count);
+  host.set_programs(programs, count, narrator);
   Machine& m = machine();
   m.attach(&host);
   for (;;) {

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace pc {
 
@@ -13,10 +15,20 @@ struct BuiltInProgram {
   int (*run)(int argc, const char* const argv[]);
 };
 
+// The screen in words for the page's mirror and its announcements. The host fills it from the
+// screen's cells (each row's words, the highlight that moved); a narrator that knows the
+// program may say it better: change the lines, set or clear what is announced.
+struct Narration {
+  bool picture = false;             // a picture is on the monitor, not the text screen
+  std::vector<std::string> lines;   // the mirror, in reading order
+  std::string announce;             // said once, politely; empty: nothing to say
+};
+using Narrator = void (*)(Narration& n);
+
 // Runs `program` on the page's screen, again each time the reader asks for it after it ended
 // (a key or a click on the final screen), calling `reset` before each new run. Never returns.
 [[noreturn]] void RunInBrowser(int (*program)(), void (*reset)(), const BuiltInProgram* programs,
-                               size_t count);
+                               size_t count, Narrator narrator = nullptr);
 
 // For built-in programs: shows a PNG picture on the monitor in the graphics mode mode_w x
 // mode_h until a key or a click, then gives the text screen back. False when the picture

@@ -9,16 +9,47 @@
 namespace pc {
 namespace {
 
-std::string RowText(const uint8_t* chars, int from, int to) {
-  while (to > from && BlankGlyph(chars[to - 1])) --to;
-  while (from < to && BlankGlyph(chars[from])) ++from;
+// Box drawing, block elements and geometric shapes: drawn, never read.
+constexpr bool Drawing(char32_t cp) { return cp >= 0x2500 && cp <= 0x25FF; }
+constexpr bool LetterOrDigit(char32_t cp) {
+  return (cp >= '0' && cp <= '9') || (cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z') ||
+         (cp >= 0xC0 && cp <= 0x24F && cp != 0xD7 && cp != 0xF7) || (cp >= 0x391 && cp <= 0x3C9);
+}
+
+std::string RowText(const uint8_t* chars, int from, int to) { return WordsOf(chars + from, to - from); }
+
+std::string Shown(const uint8_t* chars) {
   std::string out;
   char utf8[4];
-  for (int col = from; col < to; ++col) out.append(utf8, Cp437ToUtf8(chars[col], utf8));
+  for (int col = 0; col < kColumns; ++col) out.append(utf8, Cp437ToUtf8(chars[col], utf8));
   return out;
 }
 
 }  // namespace
+
+std::string WordsOf(const uint8_t* chars, int n) {
+  std::string out;
+  char utf8[4];
+  for (int i = 0; i < n;) {
+    // One run of cells that are neither blank nor drawn: a word, or art made of signs.
+    auto blank = [&](int k) {
+      return BlankGlyph(chars[k]) || Drawing(kCp437ToUnicode[chars[k]]);
+    };
+    if (blank(i)) {
+      ++i;
+      continue;
+    }
+    int end = i;
+    bool readable = false;
+    while (end < n && !blank(end)) readable |= LetterOrDigit(kCp437ToUnicode[chars[end++]]);
+    if (readable || end - i < 3) {
+      if (!out.empty()) out += ' ';
+      for (int k = i; k < end; ++k) out.append(utf8, Cp437ToUtf8(chars[k], utf8));
+    }
+    i = end;
+  }
+  return out;
+}
 
 void ScreenText::update(const Machine& m, std::string* announce) {
   const VideoMemory& v = m.video;
@@ -62,6 +93,7 @@ void ScreenText::update(const Machine& m, std::string* announce) {
     }
     if (text_changed) {
       text_[row] = RowText(chars_[row], 0, kColumns);
+      shown_[row] = Shown(chars_[row]);
       changed_[row] = true;
     }
   }
