@@ -18,6 +18,7 @@
 #include "platform/machine.h"
 #include "viewers/article_loader.h"
 #include "viewers/article_reader.h"
+#include "viewers/reader_geometry.h"
 
 // The page's address: the item its fragment names (menu * 256 + item, once per page load;
 // 0 for none), and the item open now (0, 0 in the menu).
@@ -33,8 +34,9 @@ enum class Place { kNone, kText, kMenu, kReader, kArt, kCloser, kFarewell, kPict
 
 // 0-based: the reader's bar of mouse targets, the first row below its text (whose first cell
 // holds the last line's 80th character).
-constexpr int kReaderBarRow = 21;
-constexpr int kReaderFirstTextRow = 3, kReaderViewLines = 18;
+constexpr int kReaderBarRow = mag::reader::kBarRow - 1;
+constexpr int kReaderFirstTextRow = mag::reader::kTextRow - 1;
+constexpr int kReaderViewLines = mag::reader::kViewLines;
 constexpr int kCloserImageRows = 24;  // the closing screen's own rows; its question is on row 25
 
 // Rows first..last of the screen show the image's characters (from column first_col on).

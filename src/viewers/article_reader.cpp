@@ -9,6 +9,7 @@
 #include "menu/menu_draw.h"
 #include "mouse/mouse.h"
 #include "viewers/article_loader.h"
+#include "viewers/reader_geometry.h"
 
 namespace mag {
 
@@ -17,23 +18,17 @@ int32_t percent = 0;   // how far currentline is into the article, 0..100
 
 namespace {
 
-constexpr int kViewLines = 18;
-constexpr int kPageStep = 17;
-constexpr int kTextRow = 4;     // first row of the text area
+using namespace reader;
+
 constexpr uint8_t kTextAttr = dos::LIGHTBLUE;
-constexpr int kNameCol = 28;    // title and author, 31 cells each
-constexpr int kAuthorRow = 2, kTitleRow = 3;
-constexpr int kMarkerCol = 80;  // marker cells on rows 1 and 2; mouse targets on rows 2 and 3
-constexpr int kFigureCol = 76;  // the figure, rows 1, before the frame's '%'
 constexpr uint8_t kFullBlock = 0xDB;
 
-constexpr int kBarRow = 22;
 struct Span {
   int first, last;
   constexpr bool has(int col) const { return col >= first && col <= last; }
 };
 constexpr Span kUpTarget{40, 41}, kDownTarget{43, 46}, kEscTarget{26, 28};
-constexpr int kPageTargetRow = 2, kLineTargetRow = 3;
+constexpr int kPageTargetRow = 2, kLineTargetRow = 3;  // in the marker's column
 constexpr unsigned kMousePagePauseMs = 100;
 
 // The pointer's rows inside the reader: 2 to 24.

@@ -10,8 +10,10 @@
 #include "datafile/sources.h"
 #include "issue/picture_check.h"
 #include "menu/catalogue_shape.h"
+#include "menu/menu_geometry.h"
 #include "platform/ansi_colours.h"
 #include "viewers/data_file_format.h"
+#include "viewers/reader_geometry.h"
 
 namespace issue {
 
@@ -72,9 +74,12 @@ struct Reserved {
 };
 constexpr Reserved kReserved[] = {
     {ScreenId::Menu, 1, 14, 80, 25, "the menus' boxes and the toolbar go, and a closed box is erased to blank"},
-    {ScreenId::Reader, 76, 1, 78, 1, "the reader writes how much of the article has been read"},
-    {ScreenId::Reader, 27, 2, 58, 3, "the reader writes the author and the title"},
-    {ScreenId::Reader, 1, 4, 80, 21, "the reader writes the article's text"},
+    {ScreenId::Reader, mag::reader::kFigureCol, 1, mag::reader::kLastFigureCol, 1,
+     "the reader writes how much of the article has been read"},
+    {ScreenId::Reader, mag::reader::kNameCol, mag::reader::kAuthorRow, mag::reader::kLastNameCol,
+     mag::reader::kTitleRow, "the reader writes the author and the title"},
+    {ScreenId::Reader, 1, mag::reader::kTextRow, mag::kScreenCols, mag::reader::kLastTextRow,
+     "the reader writes the article's text"},
     {ScreenId::Closer, 1, 25, 80, 25, "the magazine writes \"Press a key to quit!\""},
 };
 
