@@ -132,10 +132,13 @@ TEST_P(WindowGrow, ToThePcScreenAndBackAtTheEnd) {
     ASSERT_TRUE(run.wait_exit()) << run.dump();
     EXPECT_EQ(run.screen().rows(), 24) << "the reader's size back";
   } else {
-    ASSERT_TRUE(run.wait_text("drag its corner or maximise it")) << run.dump();
+    // Not grown, the 80x24 window shows 24 of the screen's rows rather than a notice.
+    ASSERT_TRUE(run.wait_text("Choice:")) << run.dump();
+    EXPECT_EQ(run.output().find("needs a terminal"), std::string::npos) << run.dump();
     // Grown by hand, the magazine goes on; the reader's new size is theirs to keep.
     run.resize(80, 25);
-    ASSERT_TRUE(run.wait_text("Choice:")) << run.dump();
+    ASSERT_TRUE(run.wait_until([&] { return run.screen().rows() == 25 && run.screen().contains("Choice:"); }))
+        << run.dump();
     run.send("n");
     ASSERT_TRUE(run.wait_exit()) << run.dump();
     EXPECT_EQ(run.output().find("\x1b[8;24;80t"), std::string::npos);

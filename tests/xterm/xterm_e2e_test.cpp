@@ -135,6 +135,35 @@ TEST_P(XtermE2E, CentredInALargerWindowWithTheClickTranslated) {
   })) << "the click did not open menu 3";
 }
 
+// xterm's default 80x24, which does not grow on request (its window operations are off): the
+// view shows rows 1-24 for the greeting and the article, rows 2-25 for the menu, so the
+// toolbar is on the window's last row and a click there opens its menu.
+TEST_P(XtermE2E, ShortWindowShowsWhatEachScreenNeeds) {
+  auto x = start(GetParam(), 80, 24);
+  const Origin top{0, 0}, view_from_row2{0, -1};
+  ASSERT_TRUE(x->wait_for(shot("short_greeting"), [&](const xt::Shot& s) { return greeting(*x, s, top); }))
+      << "no greeting from the window's first row";
+  ASSERT_TRUE(x->key("y"));
+  ASSERT_TRUE(x->wait_for(shot("short_intro"), ShowsPicture)) << "no intro picture";
+  ASSERT_TRUE(x->key("space"));
+  ASSERT_TRUE(x->wait_for(shot("short_menu1"), [&](const xt::Shot& s) {
+    return menu_open(*x, s, 4, 30, 17, view_from_row2);
+  })) << "menu 1 not shown with its toolbar on the last row";
+  ASSERT_TRUE(x->click(68, 23));
+  ASSERT_TRUE(x->wait_for(shot("short_menu3"), [&](const xt::Shot& s) {
+    return menu_open(*x, s, 64, 26, 16, view_from_row2);
+  })) << "the click on the last row did not open menu 3";
+  ASSERT_TRUE(x->key("Left"));
+  ASSERT_TRUE(x->key("Left"));
+  ASSERT_TRUE(x->wait_for(shot("short_menu1_again"), [&](const xt::Shot& s) {
+    return menu_open(*x, s, 4, 30, 17, view_from_row2);
+  }));
+  // The article's first text row (row 4) in light blue, where rows 1-24 put it.
+  ASSERT_TRUE(x->key("Return"));
+  ASSERT_TRUE(x->wait_for(shot("short_article"), [&](const xt::Shot& s) { return x->count(s, 1, 3, kLightBlue) > 0; }))
+      << "the article is not shown from its first row";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Terminals, XtermE2E,
     ::testing::Values(
