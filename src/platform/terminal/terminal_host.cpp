@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "platform/machine.h"
 #include "platform/terminal/capabilities.h"
@@ -32,6 +33,14 @@ constexpr uint64_t kZeroWaitGapUs = 1000;
 constexpr uint64_t kOwedAnswersUs = 500'000;
 // How long the window gets to grow before the first frame is drawn at whatever size it has.
 constexpr uint64_t kGrowWaitUs = 300'000;
+// GNU screen holds a lone ESC from the terminal while mouse reporting is on, until the next
+// byte arrives (it might begin a mouse report), so Esc would do nothing until another key.
+// A status request passed through it to the terminal (DCS passthrough) brings an answer
+// whose bytes release the held ESC: asked while the run waits, one at a time, at most this
+// often; a terminal that leaves one unanswered this long is asked no more.
+constexpr std::string_view kReleaseRequest = "\x1bP\x1b[5n\x1b\\";
+constexpr uint64_t kReleaseGapUs = 100'000;
+constexpr uint64_t kReleaseGiveUpUs = 1'000'000;
 
 bool EnvIs(const char* name, const char* value) {
   const char* v = getenv(name);
@@ -46,6 +55,7 @@ struct Settings {
   bool ask = false;          // the terminal may be asked at all
   bool ask_colour = false;   // ask the terminal whether it shows more than the environment says
   bool multiplexed = false;  // inside tmux or GNU screen: the window is not ours to size
+  bool release_held_esc = false;  // inside GNU screen with mouse reporting on
   uint64_t esc_timeout_us = 0;  // 0: the decoder's own default
 
   static Settings FromEnvironment() {
@@ -62,6 +72,7 @@ struct Settings {
     s.ask = QueriesAreSafe(term, getenv("STY"));
     s.ask_colour = ShouldAskColour(term, colorterm, colors, getenv("STY"));
     s.multiplexed = UnderMultiplexer(term, getenv("TMUX"), getenv("STY"));
+    s.release_held_esc = s.modes.mouse && getenv("STY") != nullptr;
     if (const char* ms = getenv("DUSKHARBOR_ESC_MS")) {
       const long v = atol(ms);
       if (v > 0 && v <= 2000) s.esc_timeout_us = static_cast<uint64_t>(v) * 1000;
@@ -158,9 +169,10 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
       handle_events();
       uint64_t now = now_us();
       const uint64_t blink = lent_ ? kNever : presenter_.next_blink_flip_us(now);
-      uint64_t wake = std::min({deadline, blink, decoder_.next_deadline_us()});
+      const uint64_t release = next_release_us();
+      uint64_t wake = std::min({deadline, blink, decoder_.next_deadline_us(), release});
       // A decoder deadline that does not move on must not turn this into a busy loop.
-      if (wake <= now && wake != deadline && wake != blink) wake = now + 1000;
+      if (wake <= now && wake != deadline && wake != blink && wake != release) wake = now + 1000;
 
       pollfd fds[2] = {{tty_.in_fd(), POLLIN, 0}, {wake_.read_fd(), POLLIN, 0}};
       const int ms = wake == kNever ? -1 : wake <= now ? 0 : static_cast<int>(std::min<uint64_t>((wake - now + 999) / 1000, 60'000));
@@ -179,6 +191,7 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
       }
       now = now_us();
       decoder_.expire(now, *this);
+      release_held_esc(now);
       act_on_input();
       if (repaint_) {
         repaint_ = false;
@@ -291,6 +304,11 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
   // An answer to the capability queries: a proven depth repaints the screen in it; the
   // reader's cursor style, once known, lets the cursor take the DOS shape.
   void on_answer(const TerminalAnswer& a) override {
+    if (a.kind == TerminalAnswer::kStatusReport) {
+      if (release_asked_us_) last_release_us_ = now_us();
+      release_asked_us_ = 0;
+      return;
+    }
     if (!probe_.on_answer(a, now_us())) return;
     if (probe_.cursor_style() >= 0 && settings_.modes.reader_cursor < 0 && settings_.modes.dos_cursor) {
       settings_.modes.reader_cursor = probe_.cursor_style();
@@ -344,11 +362,27 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
     return n > 0 || (n < 0 && (errno == EINTR || errno == EAGAIN));
   }
 
+  // When the next request to release a held Esc is due (or the one out is given up on).
+  uint64_t next_release_us() const {
+    if (!settings_.release_held_esc || lent_ || release_given_up_) return kNever;
+    return release_asked_us_ ? release_asked_us_ + kReleaseGiveUpUs : last_release_us_ + kReleaseGapUs;
+  }
+  void release_held_esc(uint64_t now) {
+    if (lost_ || now < next_release_us()) return;
+    if (release_asked_us_) {
+      release_given_up_ = true;  // the terminal does not answer: asking again would only cost
+      return;
+    }
+    if (!tty_.write_all(kReleaseRequest.data(), kReleaseRequest.size())) lost_ = true;
+    release_asked_us_ = now;
+  }
+
   // Reads until the queries' fence came back, for a short while at most; keys read meanwhile
   // go to the PC as ever. Nothing to wait for where nothing was asked or all came back.
   void await_owed_answers() {
     const uint64_t until = now_us() + kOwedAnswersUs;
-    for (uint64_t now = now_us(); !lost_ && probe_.pending(now) && now < until; now = now_us()) {
+    auto owed = [&](uint64_t now) { return probe_.pending(now) || (release_asked_us_ && !release_given_up_); };
+    for (uint64_t now = now_us(); !lost_ && owed(now) && now < until; now = now_us()) {
       pollfd p{tty_.in_fd(), POLLIN, 0};
       const int r = poll(&p, 1, static_cast<int>((until - now + 999) / 1000));
       if (r < 0 && errno != EINTR) lost_ = true;
@@ -442,6 +476,9 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
   bool suspend_ = false;
   uint64_t last_bell_us_ = 0;
   uint64_t last_check_us_ = 0;  // the last zero-timeout look at the terminal
+  uint64_t release_asked_us_ = 0;  // a request to release a held Esc is out since then
+  uint64_t last_release_us_ = 0;   // its last answer
+  bool release_given_up_ = false;
   std::string size_back_;  // puts the reader's window size back; empty when never grown
   int grown_cols_ = 0, grown_rows_ = 0;
 };
