@@ -237,14 +237,45 @@ TEST(SizeNotice, WrapsAtWordBoundaries) {
   for (const auto& c : cases) EXPECT_EQ(pc::WrapWords(c.text, c.width), c.lines) << c.text;
 }
 
+// The notice names the key or the place that makes the window larger, where it can be known.
+TEST(SizeNotice, NamesTheKeyOfTheTerminalOrThePane) {
+  struct {
+    const char *term, *tmux, *sty, *kitty;
+    pc::NoticeHint hint;
+    const char* says;
+  } const cases[] = {
+      {"xterm-256color", nullptr, nullptr, nullptr, pc::NoticeHint::kGeneral, "(Ctrl+minus in most terminals)"},
+      {nullptr, nullptr, nullptr, nullptr, pc::NoticeHint::kGeneral, "(Ctrl+minus in most terminals)"},
+      {"xterm-kitty", nullptr, nullptr, nullptr, pc::NoticeHint::kKitty, "(Ctrl+Shift+minus in kitty)"},
+      {"xterm-256color", nullptr, nullptr, "3", pc::NoticeHint::kKitty, "(Ctrl+Shift+minus in kitty)"},
+      {"tmux-256color", "/tmp/tmux-1/default,1,0", nullptr, nullptr, pc::NoticeHint::kPane, "Ctrl+B z zooms it"},
+      {"screen", nullptr, "123.pts-0", nullptr, pc::NoticeHint::kPane, "Ctrl+A Q keeps only it"},
+      // kitty around tmux: the pane is what is too small.
+      {"xterm-kitty", "/tmp/tmux-1/default,1,0", nullptr, "3", pc::NoticeHint::kPane, "give it the whole window"},
+      {"screen.xterm-256color", nullptr, nullptr, nullptr, pc::NoticeHint::kPane, "shares its window"},
+  };
+  for (const auto& c : cases) {
+    const pc::NoticeHint h = pc::NoticeHintFor(c.term, c.tmux, c.sty, c.kitty);
+    EXPECT_EQ(h, c.hint) << (c.term ? c.term : "(no TERM)");
+    const std::string text = pc::SizeNoticeText(80, 24, 25, 70, 20, h);
+    EXPECT_NE(text.find(c.says), std::string::npos) << text;
+    EXPECT_EQ(text.rfind("DUSKHARBOR needs a terminal of at least 80x24, best 80x25 (this one is 70x20). ", 0), 0u)
+        << text;
+  }
+}
+
 TEST_F(PresenterTest, SmallTerminalGetsANoticeAndGrowingBackRepaints) {
   put(0, 0, 'Z', 0x07);
   resize(60, 20);
   frame();
   // Broken at word boundaries, and saying what to do.
-  EXPECT_EQ(vt_.row_text(0), "DUSKHARBOR needs a terminal of at least 80x25 (this one is");
-  EXPECT_EQ(vt_.row_text(1), "60x20). Make the window at least 80x25: drag its corner or");
+  EXPECT_EQ(vt_.row_text(0), "DUSKHARBOR needs a terminal of at least 80x24, best 80x25");
+  EXPECT_EQ(vt_.row_text(1), "(this one is 60x20). Make the window larger: drag its corner");
   EXPECT_EQ(frame(), "") << "the notice is sent once";
+  // Told the terminal is kitty, the notice is shown again with kitty's key.
+  presenter_.set_notice_hint(pc::NoticeHint::kKitty);
+  frame();
+  EXPECT_EQ(vt_.row_text(2), "or maximise it, or choose a smaller font (Ctrl+Shift+minus");
 
   resize(90, 30);
   frame();

@@ -564,7 +564,7 @@ void Presenter::render_notice(std::string& out) {
   term_.pen = kBlankPen;
   out += "\x1b[2J";
   const std::vector<std::string> lines =
-      WrapWords(SizeNoticeText(kMinCols, kMinRows, cols_, rows_), cols_);
+      WrapWords(SizeNoticeText(kMinCols, kMinViewRows, kMinRows, cols_, rows_, hint_), cols_);
   for (int row = 0; row < static_cast<int>(lines.size()) && row < std::max(rows_, 1); ++row) {
     AppendCup(out, 0, row);
     out += lines[static_cast<size_t>(row)];

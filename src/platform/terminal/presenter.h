@@ -6,6 +6,7 @@
 
 #include "platform/terminal/sgr.h"
 #include "platform/terminal/short_view.h"
+#include "platform/terminal/size_notice.h"
 #include "platform/terminal/terminal_profile.h"
 #include "platform/video.h"
 #include "platform/vga_look.h"
@@ -47,6 +48,12 @@ class Presenter {
   int first_row() const { return first_row_; }
   // Whether the terminal shows the notice instead of the screen.
   bool notice_shown() const { return notice_shown_; }
+  // What the notice tells the reader to do; a notice on the terminal is shown again with it.
+  void set_notice_hint(NoticeHint h) {
+    if (h == hint_) return;
+    hint_ = h;
+    notice_shown_ = false;
+  }
   // Forget what the terminal shows (it was cleared, resized, or given to someone else):
   // the next frame repaints everything.
   void invalidate();
@@ -104,6 +111,7 @@ class Presenter {
   int shown_rows_ = 0;         // rows of the PC's screen on the terminal
   int first_row_ = 0;          // the PC row shown on the first of them
   ShortView view_;             // which rows a window one row short shows
+  NoticeHint hint_ = NoticeHint::kGeneral;
   bool visible_blink_ = false;
 
   Shown target_[kMaxRows][kColumns];

@@ -91,6 +91,8 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
     make_sequences();
     presenter_.set_profile(ProfileForTerm(getenv("TERM")));
     presenter_.set_depth(s.depth);
+    presenter_.set_notice_hint(
+        NoticeHintFor(getenv("TERM"), getenv("TMUX"), getenv("STY"), getenv("KITTY_WINDOW_ID")));
     if (s.esc_timeout_us) decoder_.set_esc_timeout_us(s.esc_timeout_us);
   }
 
@@ -310,6 +312,11 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
       return;
     }
     if (!probe_.on_answer(a, now_us())) return;
+    // kitty over SSH, where TERM may say less: its own name tells the notice's key.
+    if (probe_.version().rfind("kitty", 0) == 0 && !settings_.multiplexed) {
+      presenter_.set_notice_hint(NoticeHint::kKitty);
+      if (presenter_.cols() < kMinCols || presenter_.rows() < kMinViewRows) repaint_ = true;
+    }
     if (probe_.cursor_style() >= 0 && settings_.modes.reader_cursor < 0 && settings_.modes.dos_cursor) {
       settings_.modes.reader_cursor = probe_.cursor_style();
       make_sequences();
