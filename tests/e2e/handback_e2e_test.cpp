@@ -131,6 +131,11 @@ TEST_P(WindowGrow, ToThePcScreenAndBackAtTheEnd) {
     run.send("n");
     ASSERT_TRUE(run.wait_exit()) << run.dump();
     EXPECT_EQ(run.screen().rows(), 24) << "the reader's size back";
+    // ... before the last screen is printed, so that it lands in the window the reader keeps.
+    const size_t size_back = run.output().rfind("\x1b[8;24;80t");
+    ASSERT_NE(size_back, std::string::npos);
+    EXPECT_LT(size_back, run.output().rfind("Choice:"));
+    EXPECT_TRUE(run.screen().contains("Choice:")) << run.dump();
   } else {
     // Not grown, the 80x24 window shows 24 of the screen's rows rather than a notice.
     ASSERT_TRUE(run.wait_text("Choice:")) << run.dump();

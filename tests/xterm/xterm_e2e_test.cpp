@@ -341,6 +341,19 @@ TEST_P(LeftAsFound, NothingAtTheShellsInputAndTheCursorStyleBack) {
     ASSERT_TRUE(x.key("space"));
   }
   ASSERT_TRUE(wait_file("done")) << "the session did not end";
+  if (!run.typed_ahead) {
+    // The farewell at the top of the window, printed once the window had its size back: one
+    // printed before VTE shrinks the window goes into its scrollback, out of sight. (VTE,
+    // grown, takes a line of its scrollback back into view: the farewell may follow it.)
+    EXPECT_TRUE(x.wait_for(shot("farewell"), [&](const xt::Shot& s) {
+      for (int row = 0; row < 2; ++row) {
+        bool text = true;
+        for (int col = 0; col < 4 && text; ++col) text = x.colours(s, col, row) > 1;
+        if (text) return true;
+      }
+      return false;
+    })) << "\"Thanks for creaming!\" is not at the top of the window after the run";
+  }
   EXPECT_EQ(file("status"), "0\n");
   EXPECT_EQ(file("drained"), "\n") << "bytes left at the next program's input";
   // The answer before, whatever the terminal says (xterm: the steady block, 2), again after.

@@ -123,26 +123,36 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
       lost_ = true;
       return;
     }
-    const int reader_cols = cols, reader_rows = rows;
-    const uint64_t until = now_us() + kGrowWaitUs;
-    for (uint64_t now = now_us(); now < until; now = now_us()) {
-      pollfd p{wake_.read_fd(), POLLIN, 0};
-      if (poll(&p, wake_.read_fd() >= 0 ? 1 : 0, static_cast<int>((until - now + 999) / 1000)) > 0)
-        wake_.drain();
-      tty_.size(cols, rows);
-      if (cols == grown_cols_ && rows == grown_rows_) {
-        // Only a window seen to grow on request is shrunk back: one the reader sizes by hand
-        // later is theirs.
-        size_back_ = WindowSize(reader_cols, reader_rows);
-        arm();
-        break;
-      }
+    reader_cols_ = cols;
+    reader_rows_ = rows;
+    if (await_size(grown_cols_, grown_rows_)) {
+      // Only a window seen to grow on request is shrunk back: one the reader sizes by hand
+      // later is theirs.
+      size_back_ = WindowSize(reader_cols_, reader_rows_);
+      arm();
     }
     guard::TakeEvents();  // the resize is taken right here
+    tty_.size(cols, rows);
     presenter_.set_size(cols, rows);
     presenter_.invalidate();
   }
   bool lost() const { return lost_; }
+
+  // Waits, a moment at most, until the window has the size asked for; true when it came.
+  bool await_size(int want_cols, int want_rows) {
+    const uint64_t until = now_us() + kGrowWaitUs;
+    for (uint64_t now = now_us(); now < until; now = now_us()) {
+      int cols, rows;
+      tty_.size(cols, rows);
+      if (cols == want_cols && rows == want_rows) return true;
+      pollfd p{wake_.read_fd(), POLLIN, 0};
+      if (poll(&p, wake_.read_fd() >= 0 ? 1 : 0, static_cast<int>((until - now + 999) / 1000)) > 0)
+        wake_.drain();
+    }
+    int cols, rows;
+    tty_.size(cols, rows);
+    return cols == want_cols && rows == want_rows;
+  }
 
   uint64_t now_us() override {
     timespec ts;
@@ -268,9 +278,12 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
       guard::EmergencyRestore(false);
       return;
     }
+    give_size_back();
     frame_.clear();
     if (settings_.modes.alt_screen) {
-      AppendFinalScreen(machine(), presenter_.cols(), frame_);
+      int cols, rows;
+      tty_.size(cols, rows);
+      AppendFinalScreen(machine(), cols > 0 ? cols : presenter_.cols(), frame_);
     } else {
       // The picture stays where it was drawn: the prompt goes below it.
       const int rows = std::min(FinalScreenRows(machine()), presenter_.rows());
@@ -279,11 +292,18 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
       frame_ += rows > 0 ? ";1H\r\n" : "H";
     }
     frame_ += "\x1b[0m";
-    // The reader's window size back, unless the reader has sized it since.
+    tty_.write_all(frame_.data(), frame_.size());
+  }
+
+  // The reader's window size back, unless the reader has sized it since, and waited for: the
+  // last lines printed into a window that shrinks after them would leave it (VTE pushes them
+  // into the scrollback), so they go into the window the reader will keep.
+  void give_size_back() {
     int cols, rows;
     tty_.size(cols, rows);
-    if (!size_back_.empty() && cols == grown_cols_ && rows == grown_rows_) frame_ += size_back_;
-    tty_.write_all(frame_.data(), frame_.size());
+    if (size_back_.empty() || cols != grown_cols_ || rows != grown_rows_) return;
+    if (!tty_.write_all(size_back_.data(), size_back_.size())) return;
+    await_size(reader_cols_, reader_rows_);
   }
 
  private:
@@ -488,6 +508,7 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
   bool release_given_up_ = false;
   std::string size_back_;  // puts the reader's window size back; empty when never grown
   int grown_cols_ = 0, grown_rows_ = 0;
+  int reader_cols_ = 0, reader_rows_ = 0;  // the size the window had before it grew
 };
 
 }  // namespace
