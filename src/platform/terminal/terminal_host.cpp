@@ -246,13 +246,15 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
     return true;
   }
 
-  // Gives the terminal back as it was found.
-  void leave(int when) {
+  // Gives the terminal back as it was found; or, handing it over to a child program that takes
+  // the alternate screen at once, keeps that screen, black.
+  void leave(int when, bool hand_over = false) {
     // Answers still on their way would land in whatever reads the terminal next.
     await_owed_answers();
     // The guard stays armed until the terminal is back: a signal arriving half-way still
     // restores it (a second teardown does no harm).
-    if (!lost_ && !tty_.write_all(teardown_.data(), teardown_.size())) lost_ = true;
+    const std::string& bytes = hand_over ? handover_ : teardown_;
+    if (!lost_ && !tty_.write_all(bytes.data(), bytes.size())) lost_ = true;
     if (!tty_.restore_modes(lost_ ? TCSANOW : when)) {
       // Still armed, so the way out tries the modes once more.
       lost_ = true;
@@ -359,7 +361,7 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
       lost_ = true;
       return;
     }
-    leave(TCSADRAIN);
+    leave(TCSADRAIN, settings_.modes.alt_screen);
     // Should the magazine die while the child has the terminal, the child is ended first and
     // then everything it may have turned on is turned off, the alternate screen included.
     guard::Arm(tty_.out_fd(), tty_.saved(), TeardownSequence(TerminalModes{}) + size_back_);
@@ -421,6 +423,7 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
   void make_sequences() {
     setup_ = SetupSequence(settings_.modes);
     teardown_ = TeardownSequence(settings_.modes);
+    handover_ = HandOverSequence(settings_.modes);
   }
 
   // From now on a fatal signal gives back the terminal as the run would, window size included.
@@ -494,7 +497,7 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
   CapabilityProbe probe_;
   bool repaint_ = false;  // the depth changed: draw everything again at once
   std::string frame_;
-  std::string setup_, teardown_;
+  std::string setup_, teardown_, handover_;
   guard::WakePipe wake_;
   bool lost_ = false;
   bool lent_ = false;
@@ -521,6 +524,11 @@ int RunOnTerminal(int (*program)()) {
     return 1;
   }
   const Settings settings = Settings::FromEnvironment();
+  // The picture viewer, handed the alternate screen black, hands it back the same way.
+  if (settings.modes.alt_screen)
+    setenv(kHandOverVariable, kHandOverBlack, 1);
+  else
+    unsetenv(kHandOverVariable);
   // Static: the PC keeps pointing at its host after the run.
   static TerminalHost host(tty, settings);
 
