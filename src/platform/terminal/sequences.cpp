@@ -35,8 +35,9 @@ std::string GiveBack(const TerminalModes& m, bool hand_over) {
   s += "\x1b[?25h";
   // Cleared (in the terminal's own colours, after SGR 0) and homed before it is left: nothing
   // changes where the alternate screen exists, and where it is ignored (mosh) the last screen
-  // does not stay under the final screen printed after it.
-  if (m.alt_screen) s += hand_over ? "\x1b[40m\x1b[H\x1b[2J" : "\x1b[H\x1b[2J\x1b[?1049l";
+  // does not stay under the final screen printed after it. Leaving restores the colours saved
+  // on entering (the set-up's black): reset once more on the main screen.
+  if (m.alt_screen) s += hand_over ? "\x1b[40m\x1b[H\x1b[2J" : "\x1b[H\x1b[2J\x1b[?1049l\x1b[0m";
   return s;
 }
 
