@@ -3,6 +3,8 @@
 // told it, and a window too small is grown to the PC's screen and given its size back.
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -131,11 +133,19 @@ TEST_P(WindowGrow, ToThePcScreenAndBackAtTheEnd) {
     run.send("n");
     ASSERT_TRUE(run.wait_exit()) << run.dump();
     EXPECT_EQ(run.screen().rows(), 24) << "the reader's size back";
+    // ... before the last screen is printed, so that it lands in the window the reader keeps.
+    const size_t size_back = run.output().rfind("\x1b[8;24;80t");
+    ASSERT_NE(size_back, std::string::npos);
+    EXPECT_LT(size_back, run.output().rfind("Choice:"));
+    EXPECT_TRUE(run.screen().contains("Choice:")) << run.dump();
   } else {
-    ASSERT_TRUE(run.wait_text("drag its corner or maximise it")) << run.dump();
+    // Not grown, the 80x24 window shows 24 of the screen's rows rather than a notice.
+    ASSERT_TRUE(run.wait_text("Choice:")) << run.dump();
+    EXPECT_EQ(run.output().find("needs a terminal"), std::string::npos) << run.dump();
     // Grown by hand, the magazine goes on; the reader's new size is theirs to keep.
     run.resize(80, 25);
-    ASSERT_TRUE(run.wait_text("Choice:")) << run.dump();
+    ASSERT_TRUE(run.wait_until([&] { return run.screen().rows() == 25 && run.screen().contains("Choice:"); }))
+        << run.dump();
     run.send("n");
     ASSERT_TRUE(run.wait_exit()) << run.dump();
     EXPECT_EQ(run.output().find("\x1b[8;24;80t"), std::string::npos);
@@ -149,5 +159,61 @@ INSTANTIATE_TEST_SUITE_P(
                       GrowCase{"refused", {}, false, false},
                       GrowCase{"tmux", {"TERM=tmux-256color", "TMUX=/tmp/tmux-1/default,1,0"}, true, false}),
     [](const ::testing::TestParamInfo<GrowCase>& i) { return std::string(i.param.name); });
+
+// A picture: far more background colours than any text screen of the magazine shows.
+bool ShowsPicture(const pty::VtScreen& s) {
+  std::set<int64_t> seen;
+  for (int r = 0; r < s.rows(); ++r)
+    for (int c = 0; c < s.cols(); ++c) {
+      const pty::Cell cell = s.cell(c, r);
+      seen.insert(cell.bg == pty::Cell::kRgb ? (int64_t{1} << 32) + cell.bg_rgb : cell.bg);
+    }
+  return seen.size() > 6;
+}
+
+// Between the greeting and the intro picture, and from the picture back to the menu, the
+// terminal never leaves the alternate screen and never clears in its own colours: on a light
+// theme the reader's screen or background would flash between the two.
+TEST(HandOver, ThePictureViewerGetsAndGivesBackABlackAlternateScreen) {
+  e2e::PtyRun::Options o;
+  o.dir = e2e::IssueDir();
+  e2e::PtyRun run(o);
+  ASSERT_TRUE(run.wait_text("Choice:")) << run.dump();
+  const size_t from = run.output().size();
+  bool left_alt = false;
+  run.send("y");
+  ASSERT_TRUE(run.wait_until([&] {
+    left_alt |= !run.screen().alt_screen();
+    return ShowsPicture(run.screen());
+  })) << run.dump();
+  run.send(" ");
+  ASSERT_TRUE(run.wait_until([&] {
+    left_alt |= !run.screen().alt_screen();
+    return run.screen().contains("Information");
+  })) << run.dump();
+  EXPECT_FALSE(left_alt);
+  const std::string wire = run.output().substr(from);
+  EXPECT_EQ(wire.find("\x1b[?1049l"), std::string::npos) << "the alternate screen was left";
+  // Every clear and every switch to the alternate screen comes with a black background set
+  // before it: the last colour sequence before each.
+  const std::regex sgr("\x1b\\[[0-9;:]*m|\x1b\\[2J|\x1b\\[\\?1049h");
+  std::string colours = "(none)";
+  int clears = 0;
+  for (auto it = std::sregex_iterator(wire.begin(), wire.end(), sgr); it != std::sregex_iterator(); ++it) {
+    const std::string seq = it->str();
+    if (seq.back() == 'm') {
+      colours = seq;
+      continue;
+    }
+    ++clears;
+    const bool black = std::regex_search(colours, std::regex("[[;](40|48;5;16|48;2;0;0;0)[;m]"));
+    EXPECT_TRUE(black) << testing::PrintToString(seq) << " after " << testing::PrintToString(colours)
+                       << " at " << it->position();
+  }
+  EXPECT_GE(clears, 2);
+  run.send("\x03");
+  ASSERT_TRUE(run.wait_exit()) << run.dump();
+  EXPECT_EQ(run.restore_problems(), "");
+}
 
 }  // namespace

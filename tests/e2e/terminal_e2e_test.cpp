@@ -154,7 +154,7 @@ TEST_F(TerminalE2E, SmallTerminalShowsANoticeAndAResizeRepaints) {
   e2e::PtyRun run;
   start_at_prompt(run);
   run.resize(60, 20);
-  ASSERT_TRUE(run.wait_text("DUSKHARBOR needs a terminal of at least 80x25 (this one is"))
+  ASSERT_TRUE(run.wait_text("DUSKHARBOR needs a terminal of at least 80x24, best 80x25"))
       << run.dump();
   EXPECT_FALSE(run.screen().contains("Choice:"));
   run.resize(100, 30);
@@ -165,6 +165,34 @@ TEST_F(TerminalE2E, SmallTerminalShowsANoticeAndAResizeRepaints) {
   EXPECT_EQ(pty::DosBg(run.screen().cell(90, 28)), kBlack);
   run.send("n");
   ASSERT_TRUE(run.wait_exit()) << run.dump();
+}
+
+// The notice names what makes this window larger: kitty's own key, a multiplexer's pane.
+TEST_F(TerminalE2E, SmallTerminalNoticeNamesTheRightKey) {
+  struct {
+    std::vector<std::string> env;
+    const char* says;
+  } const cases[] = {
+      {{}, "(Ctrl+minus in most terminals)"},
+      {{"TERM=xterm-kitty"}, "(Ctrl+Shift+minus in kitty)"},
+      {{"TERM=tmux-256color", "TMUX=/tmp/tmux-1/default,1,0"}, "Ctrl+B z zooms it"},
+  };
+  for (const auto& c : cases) {
+    e2e::PtyRun::Options o;
+    o.cols = 70;
+    o.rows = 20;
+    o.env = c.env;
+    o.dir = e2e::IssueDir();
+    e2e::PtyRun run(o);
+    ASSERT_TRUE(run.wait_until([&] {
+      std::string all;
+      for (int r = 0; r < run.screen().rows(); ++r) all += run.screen().row_text(r) + " ";
+      return all.find(c.says) != std::string::npos;
+    })) << c.says << "\n" << run.dump();
+    run.send("\x03");
+    ASSERT_TRUE(run.wait_exit()) << run.dump();
+    EXPECT_EQ(run.restore_problems(), "");
+  }
 }
 
 TEST(TerminalE2ENoTty, WithoutATerminalItSaysSoAndFails) {

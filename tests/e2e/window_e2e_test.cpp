@@ -212,7 +212,7 @@ TEST_F(WindowMenuE2E, ShrunkDuringThePopUpDrawsNothingThenGrowsBackExact) {
   const Origin o = OriginIn(100, 30);
   run.send_key("Right");  // the box of "Features" starts to grow
   run.resize(60, 20);
-  ASSERT_TRUE(run.wait_text("DUSKHARBOR needs a terminal of at least 80x25")) << run.dump();
+  ASSERT_TRUE(run.wait_text("DUSKHARBOR needs a terminal of at least 80x24")) << run.dump();
   // While too small the notice stays alone: the animation goes on, nothing is drawn.
   ASSERT_TRUE(run.wait_until([&] { return !run.screen().contains("Features"); })) << run.dump();
   const size_t sent = run.output().size();

@@ -69,7 +69,7 @@ class Recorder : public pc::InputSink {
   std::vector<std::string> answers;  // "kind:body"
   void on_input(const InputEvent& e) override { events.push_back(e); }
   void on_answer(const pc::TerminalAnswer& a) override {
-    static constexpr const char* kKinds[] = {"DA1", "DA2", "DCS", "APC", "WIN"};
+    static constexpr const char* kKinds[] = {"DA1", "DA2", "DCS", "APC", "DSR", "WIN"};
     answers.push_back(std::string(kKinds[a.kind]) + ":" +
                       std::string(reinterpret_cast<const char*>(a.data), a.len));
   }
@@ -246,6 +246,8 @@ const std::vector<AnswerCase> kAnswerCases = {
     {"one_byte_too_long_swallowed", {{0, ESC "P" + kLongBody + "7" ESC "\\" "k"}}, {}, {K('k')}},
     {"overlong_swallowed_whole", {{0, ESC "_G" + std::string(10000, 'A') + ESC "\\" "k"}}, {}, {K('k')}},
     {"osc_colour_report_is_not_an_answer", {{0, ESC "]11;rgb:0000/0000/0000" ESC "\\" "k"}}, {}, {K('k')}},
+    // GNU screen passes on an Esc it held together with the status answer that released it.
+    {"status_report_releases_a_held_esc", {{0, ESC ESC "[0n" "k"}}, {"DSR:0"}, {kEscKey, K('k')}},
     {"cursor_report_and_da1_with_many_attributes",
      {{0, CSI "5;1R" CSI "?65;1;2;3;4;6;8;9;15;16;17;18;21;22;28;29c"}},
      {"DA1:65;1;2;3;4;6;8;9;15;16;17;18;21;22;28;29"}, {}},

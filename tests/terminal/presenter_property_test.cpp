@@ -78,21 +78,28 @@ class PresenterPropertyTest : public test::HeadlessTest,
   // Compares every cell of the PC's screen, centred in the terminal, and the black margins
   // around it with what the terminal shows.
   void expect_shown(uint64_t now_us, const std::string& context) {
-    if (presenter_.cols() < pc::kMinCols || presenter_.rows() < pc::kMinRows) {
+    if (presenter_.cols() < pc::kMinCols || presenter_.rows() < pc::kMinViewRows) {
       EXPECT_NE(vt_.row_text(0).find("DUSKHARBOR needs"), std::string::npos) << context;
       return;
     }
     const pc::Machine& m = pc();
-    const int rows = std::min(m.video.rows(), presenter_.rows());
+    // A window one row short shows 24 rows from the view's first; any other, from row 1.
+    const bool short_view = m.video.rows() == 25 && presenter_.rows() == 24;
+    const int first = presenter_.first_row();
+    if (!short_view) {
+      ASSERT_EQ(first, 0) << context;
+    }
+    ASSERT_TRUE(first == 0 || first == 1) << context;
+    const int rows = std::min(m.video.rows() - first, presenter_.rows());
     const int ox = (presenter_.cols() - kColumns) / 2, oy = (presenter_.rows() - rows) / 2;
     ASSERT_EQ(presenter_.origin_col(), ox) << context;
-    ASSERT_EQ(presenter_.origin_row(), oy) << context;
+    ASSERT_EQ(presenter_.origin_row(), oy - first) << context;
     const bool blink_off = pc::BlinkOff(now_us);
     for (int row = 0; row < rows; ++row) {
       for (int col = 0; col < kColumns; ++col) {
         // As the adapter shows it: the pointer's cell inverted; in the off phase a blinking
         // glyph stays, in its background colour.
-        const pc::CellLook look = pc::LookAt(m, col, row, blink_off);
+        const pc::CellLook look = pc::LookAt(m, col, first + row, blink_off);
         const uint8_t ch = look.glyph;
         const int fg = look.fg, bg = look.bg;
         const bool blank = pc::BlankGlyph(ch);
@@ -122,10 +129,17 @@ class PresenterPropertyTest : public test::HeadlessTest,
         ASSERT_EQ(pty::DosBg(c), 0) << context << " margin " << col << "," << row;
       }
     const pc::Cursor& cur = m.cursor();
-    if (cur.visible && cur.row < rows) {
+    // The view never hides the text cursor's row, nor the shown pointer's.
+    if (short_view && cur.visible) {
+      EXPECT_TRUE(cur.row >= first && cur.row < first + rows) << context;
+    }
+    if (short_view && !cur.visible && m.mouse.pointer_shown()) {
+      EXPECT_TRUE(m.mouse.pointer_row() >= first && m.mouse.pointer_row() < first + rows) << context;
+    }
+    if (cur.visible && cur.row >= first && cur.row < first + rows) {
       EXPECT_TRUE(vt_.cursor_visible()) << context;
       EXPECT_EQ(vt_.cursor_col(), cur.col + ox) << context;
-      EXPECT_EQ(vt_.cursor_row(), cur.row + oy) << context;
+      EXPECT_EQ(vt_.cursor_row(), cur.row - first + oy) << context;
     } else {
       EXPECT_FALSE(vt_.cursor_visible()) << context;
     }
@@ -233,7 +247,7 @@ void Mutate(std::mt19937& rng, pc::Machine& m, int& cols, int& rows, bool& resiz
     case 9: {  // the terminal resized, sometimes too small or larger than the screen
       static const int kSizes[][2] = {{80, 25}, {80, 25}, {100, 30}, {81, 25}, {80, 26},
                                       {60, 20}, {80, 50}, {120, 40}, {101, 31}, {90, 60},
-                                      {80, 24}, {79, 25}};
+                                      {80, 24}, {79, 25}, {80, 24}, {100, 24}, {79, 24}};
       constexpr int kCount = sizeof kSizes / sizeof kSizes[0];
       const auto& s = kSizes[pick(0, kCount - 1)];
       cols = s[0];
@@ -271,7 +285,7 @@ TEST_P(PresenterPropertyTest, TerminalShowsEveryFrameExactly) {
       const std::string context = std::string(GetParam().name) + " depth " +
                                   pc::DepthName(presenter_.depth()) + " seed " +
                                   std::to_string(seed) + " frame " + std::to_string(frame);
-      if (!resized && presenter_.cols() >= pc::kMinCols && presenter_.rows() >= pc::kMinRows) {
+      if (!resized && presenter_.cols() >= pc::kMinCols && presenter_.rows() >= pc::kMinViewRows) {
         ASSERT_LE(out.size(), full_repaint_bytes(now)) << context;
       }
       expect_shown(now, context);

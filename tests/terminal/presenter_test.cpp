@@ -237,14 +237,45 @@ TEST(SizeNotice, WrapsAtWordBoundaries) {
   for (const auto& c : cases) EXPECT_EQ(pc::WrapWords(c.text, c.width), c.lines) << c.text;
 }
 
+// The notice names the key or the place that makes the window larger, where it can be known.
+TEST(SizeNotice, NamesTheKeyOfTheTerminalOrThePane) {
+  struct {
+    const char *term, *tmux, *sty, *kitty;
+    pc::NoticeHint hint;
+    const char* says;
+  } const cases[] = {
+      {"xterm-256color", nullptr, nullptr, nullptr, pc::NoticeHint::kGeneral, "(Ctrl+minus in most terminals)"},
+      {nullptr, nullptr, nullptr, nullptr, pc::NoticeHint::kGeneral, "(Ctrl+minus in most terminals)"},
+      {"xterm-kitty", nullptr, nullptr, nullptr, pc::NoticeHint::kKitty, "(Ctrl+Shift+minus in kitty)"},
+      {"xterm-256color", nullptr, nullptr, "3", pc::NoticeHint::kKitty, "(Ctrl+Shift+minus in kitty)"},
+      {"tmux-256color", "/tmp/tmux-1/default,1,0", nullptr, nullptr, pc::NoticeHint::kPane, "Ctrl+B z zooms it"},
+      {"screen", nullptr, "123.pts-0", nullptr, pc::NoticeHint::kPane, "Ctrl+A Q keeps only it"},
+      // kitty around tmux: the pane is what is too small.
+      {"xterm-kitty", "/tmp/tmux-1/default,1,0", nullptr, "3", pc::NoticeHint::kPane, "give it the whole window"},
+      {"screen.xterm-256color", nullptr, nullptr, nullptr, pc::NoticeHint::kPane, "shares its window"},
+  };
+  for (const auto& c : cases) {
+    const pc::NoticeHint h = pc::NoticeHintFor(c.term, c.tmux, c.sty, c.kitty);
+    EXPECT_EQ(h, c.hint) << (c.term ? c.term : "(no TERM)");
+    const std::string text = pc::SizeNoticeText(80, 24, 25, 70, 20, h);
+    EXPECT_NE(text.find(c.says), std::string::npos) << text;
+    EXPECT_EQ(text.rfind("DUSKHARBOR needs a terminal of at least 80x24, best 80x25 (this one is 70x20). ", 0), 0u)
+        << text;
+  }
+}
+
 TEST_F(PresenterTest, SmallTerminalGetsANoticeAndGrowingBackRepaints) {
   put(0, 0, 'Z', 0x07);
   resize(60, 20);
   frame();
   // Broken at word boundaries, and saying what to do.
-  EXPECT_EQ(vt_.row_text(0), "DUSKHARBOR needs a terminal of at least 80x25 (this one is");
-  EXPECT_EQ(vt_.row_text(1), "60x20). Make the window at least 80x25: drag its corner or");
+  EXPECT_EQ(vt_.row_text(0), "DUSKHARBOR needs a terminal of at least 80x24, best 80x25");
+  EXPECT_EQ(vt_.row_text(1), "(this one is 60x20). Make the window larger: drag its corner");
   EXPECT_EQ(frame(), "") << "the notice is sent once";
+  // Told the terminal is kitty, the notice is shown again with kitty's key.
+  presenter_.set_notice_hint(pc::NoticeHint::kKitty);
+  frame();
+  EXPECT_EQ(vt_.row_text(2), "or maximise it, or choose a smaller font (Ctrl+Shift+minus");
 
   resize(90, 30);
   frame();
@@ -463,3 +494,80 @@ TEST_F(PresenterTest, ScrollWithAFewCellsThatStayPutPatchesThemWhereThatIsShorte
 }
 
 }  // namespace
+
+// Which rows a window one row short shows, 0-based: 0 is rows 1-24, 1 is rows 2-25.
+TEST(ShortView, ShowsWhatTheReaderNeedsNowAndOtherwiseStays) {
+  struct {
+    const char* what;
+    pc::ShortViewFacts facts;
+    int current, top;
+  } const cases[] = {
+      {"nothing changed: stays", {}, 0, 0},
+      {"nothing changed: stays (2-25)", {}, 1, 1},
+      {"cursor on row 1", {.cursor_row = 0, .bottom_changed = true}, 1, 0},
+      {"cursor on row 25 (the closing question)", {.cursor_row = 24, .top_changed = true}, 0, 1},
+      {"cursor mid-screen decides nothing", {.cursor_row = 8, .top_changed = true}, 1, 0},
+      {"pointer on row 25 (the toolbar)", {.pointer_row = 24}, 0, 1},
+      {"cursor beats pointer", {.cursor_row = 0, .pointer_row = 24}, 1, 0},
+      {"newest output on row 1 (a greeting)", {.top_changed = true}, 1, 0},
+      {"newest output on row 25 (a prompt)", {.bottom_changed = true}, 0, 1},
+      {"new screen with a blank row 25 (reader)",
+       {.top_changed = true, .bottom_changed = true, .bottom_blank = true}, 1, 0},
+      {"new screen using row 25 (menu)", {.top_changed = true, .bottom_changed = true}, 0, 1},
+      {"blank row 25 alone moves nothing", {.bottom_blank = true}, 1, 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pc::ShortViewTop(c.facts, c.current), c.top) << c.what;
+}
+
+TEST_F(PresenterTest, WindowOneRowShortShowsTheRowsInUseAndMovesByScrolling) {
+  pc().set_cursor_visible(false);
+  resize(80, 24);
+  // A greeting: text from row 1, row 25 blank.
+  for (int row = 0; row < 9; ++row) put(0, row, static_cast<uint8_t>('a' + row), 0x07);
+  frame();
+  EXPECT_EQ(presenter_.first_row(), 0);
+  EXPECT_EQ(presenter_.origin_row(), 0);
+  EXPECT_EQ(vt_.row_text(0), "a");
+
+  // A toolbar on row 25: the view moves down one row, as one scroll, not a repaint.
+  for (int col = 0; col < 80; ++col) put(col, 24, 'T', 0x70);
+  const std::string bytes = frame();
+  EXPECT_EQ(presenter_.first_row(), 1);
+  EXPECT_EQ(presenter_.origin_row(), -1) << "a click on the terminal's row r is PC row r+1";
+  EXPECT_EQ(vt_.row_text(0), "b");
+  EXPECT_EQ(vt_.row_text(23), std::string(80, 'T'));
+  EXPECT_LT(bytes.size(), 200u) << bytes;
+
+  // Nothing on rows 1 or 25 changes: the view stays.
+  put(5, 12, 'x', 0x07);
+  frame();
+  EXPECT_EQ(presenter_.first_row(), 1);
+
+  // The text cursor on row 1 brings it back into view, with the cursor on the terminal's row 1.
+  pc().set_cursor(3, 0);
+  pc().set_cursor_visible(true);
+  frame();
+  EXPECT_EQ(presenter_.first_row(), 0);
+  EXPECT_EQ(vt_.row_text(0), "a");
+  EXPECT_EQ(vt_.cursor_row(), 0);
+  EXPECT_EQ(vt_.cursor_col(), 3);
+}
+
+TEST_F(PresenterTest, OnlyA25RowScreenInAWindowOf80By24GetsTheView) {
+  struct {
+    int cols, rows;
+    bool notice;
+  } const cases[] = {{80, 24, false}, {120, 24, false}, {79, 24, true}, {80, 23, true},
+                     {79, 25, true}};
+  for (const auto& c : cases) {
+    resize(c.cols, c.rows);
+    frame();
+    EXPECT_EQ(presenter_.notice_shown(), c.notice) << c.cols << "x" << c.rows;
+    EXPECT_EQ(vt_.row_text(0).find("DUSKHARBOR needs") == 0, c.notice) << c.cols << "x" << c.rows;
+  }
+  // The tall mode in 24 rows shows its top rows, as in any window too short for it.
+  pc().set_mode(pc::kModeC4350);
+  resize(80, 24);
+  frame();
+  EXPECT_EQ(presenter_.first_row(), 0);
+}

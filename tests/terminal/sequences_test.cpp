@@ -54,6 +54,29 @@ TEST(SequencesTest, SetUpAndGiveBackEveryMode) {
   }
 }
 
+// Handing the terminal to the picture viewer and back: the alternate screen stays, black, with
+// every mode of the program before undone; the next program's switch to it clears in black.
+TEST(SequencesTest, HandOverKeepsABlackAlternateScreen) {
+  pty::VtScreen vt(80, 25);
+  vt.feed(pc::SetupSequence({.reader_cursor = 2}));
+  vt.feed("\x1b[44m\x1b[25;30HPress a key to quit!");
+  vt.feed(pc::HandOverSequence({.reader_cursor = 2}));
+  EXPECT_TRUE(vt.alt_screen());
+  EXPECT_EQ(vt.mouse_mode(), pty::MouseMode::kNone);
+  EXPECT_TRUE(vt.cursor_visible());
+  for (int row = 0; row < 25; ++row) EXPECT_EQ(vt.row_text(row), "") << row;
+  EXPECT_EQ(pty::DosBg(vt.cell(79, 24)), 0) << "cleared black, not in the terminal's colours";
+  EXPECT_NE(vt.cell(79, 24).bg, pty::Cell::kDefault);
+  EXPECT_TRUE(vt.probe_autowrap());
+  // The viewer's own set-up and hand-back keep it so.
+  const pc::TerminalModes viewer{.mouse_motion = false, .dos_cursor = false};
+  vt.feed(pc::SetupSequence(viewer));
+  EXPECT_NE(vt.cell(0, 0).bg, pty::Cell::kDefault);
+  vt.feed(pc::HandOverSequence(viewer));
+  EXPECT_TRUE(vt.alt_screen());
+  EXPECT_EQ(pty::DosBg(vt.cell(0, 0)), 0);
+}
+
 // A terminal that ignores the alternate screen (mosh) is left with a clear screen and the
 // cursor at home, ready for the final screen, instead of the last screen under it.
 TEST(SequencesTest, GivingBackClearsWhereTheAlternateScreenIsIgnored) {

@@ -84,6 +84,8 @@ class Middle {
   virtual bool keeps_title() const { return false; }
   virtual std::string title() { return ""; }
   e2e::PtyRun& outer() { return *outer_; }
+  // The outer window's rows (80 columns): 25, or the 24 most terminals open with.
+  int rows = 25;
 
  protected:
   void run_outer(const std::string& program, const std::vector<std::string>& args,
@@ -92,6 +94,7 @@ class Middle {
     o.program = Which(program);
     o.args = args;
     o.env = env;
+    o.rows = rows;
     outer_ = std::make_unique<e2e::PtyRun>(o);
   }
   std::unique_ptr<e2e::PtyRun> outer_;
@@ -189,16 +192,16 @@ class Mosh : public Middle {
 struct Kind {
   const char* name;
   std::unique_ptr<Middle> (*make)();
-  bool holds_esc;  // a lone Esc waits inside it for the next key
 };
 const Kind kKinds[] = {
-    {"tmux", [] { return std::unique_ptr<Middle>(new Tmux); }, false},
-    {"screen", [] { return std::unique_ptr<Middle>(new Screen); }, true},
-    {"mosh", [] { return std::unique_ptr<Middle>(new Mosh); }, false},
+    {"tmux", [] { return std::unique_ptr<Middle>(new Tmux); }},
+    {"screen", [] { return std::unique_ptr<Middle>(new Screen); }},
+    {"mosh", [] { return std::unique_ptr<Middle>(new Mosh); }},
 };
 const Kind* g_kind = nullptr;
 
-class ThroughTerminal : public ::testing::Test {
+// Run in an 80x25 window and in an 80x24 one, where the magazine shows 24 of its rows.
+class ThroughTerminal : public ::testing::TestWithParam<int> {
  protected:
   // The shell inside: sets its title, runs the magazine, then the next program's probe.
   std::string write_script() {
@@ -233,7 +236,10 @@ class ThroughTerminal : public ::testing::Test {
   std::unique_ptr<Middle> middle_ = g_kind->make();
 };
 
-TEST_F(ThroughTerminal, AWholeRunLeavesTheTerminalAsFound) {
+TEST_P(ThroughTerminal, AWholeRunLeavesTheTerminalAsFound) {
+  // The toolbar is on the window's last row, whichever its size: the view shows it.
+  const int toolbar = GetParam() - 1;
+  middle_->rows = GetParam();
   std::string why;
   ASSERT_TRUE(middle_->start(dir_.path(), write_script(), &why)) << why;
 
@@ -242,17 +248,15 @@ TEST_F(ThroughTerminal, AWholeRunLeavesTheTerminalAsFound) {
   ASSERT_TRUE(wait_picture()) << "no intro picture\n" << out().dump();
   out().send(" ");
 
-  // Menu 1: its first item, an article, left with Esc, then Right opens menu 2. GNU screen
-  // holds a lone Esc while mouse reporting is on until the next key comes, and passes both
-  // on together (ESC ESC [ C): there the reader's next key follows at once.
+  // Menu 1: its first item, an article, left with Esc (alone: GNU screen holds a lone Esc
+  // while mouse reporting is on, until the magazine's status request releases it), then
+  // Right opens menu 2.
   ASSERT_TRUE(wait_text_screen("About the Magazine")) << out().dump();
   out().send("\r");
   ASSERT_TRUE(wait_text("Welcome aboard DUSKHARBOR Magazine")) << out().dump();
   out().send_key("Esc");
-  if (!g_kind->holds_esc) {
-    ASSERT_TRUE(wait_gone("Welcome aboard")) << "Esc did not leave the article\n" << out().dump();
-    ASSERT_TRUE(wait_text("About the Magazine")) << out().dump();
-  }
+  ASSERT_TRUE(wait_gone("Welcome aboard")) << "Esc did not leave the article\n" << out().dump();
+  ASSERT_TRUE(wait_text("About the Magazine")) << out().dump();
   out().send_key("Right");
   ASSERT_TRUE(wait_text("This Month's Specials")) << "Esc, Right did not open menu 2\n" << out().dump();
   EXPECT_FALSE(out().screen().contains("Welcome aboard")) << out().dump();
@@ -265,18 +269,18 @@ TEST_F(ThroughTerminal, AWholeRunLeavesTheTerminalAsFound) {
   ASSERT_TRUE(wait_text_screen("This Month's Specials")) << out().dump();
 
   // A click on "Art Ads" on the toolbar opens menu 3.
-  out().send_mouse(66, 24, 0, true);
-  out().send_mouse(66, 24, 0, false);
+  ASSERT_TRUE(out().wait_until([&] { return out().screen().row_text(toolbar).find("Art Ads") != std::string::npos; }))
+      << "no toolbar on the window's last row\n" << out().dump();
+  out().send_mouse(66, toolbar, 0, true);
+  out().send_mouse(66, toolbar, 0, false);
   ASSERT_TRUE(wait_text("The Wreck [Halcyon/Lowtide]")) << "the click did not open menu 3\n" << out().dump();
 
-  // Esc leaves the menu: the exit picture, the closing screen, the farewell. Under GNU screen
-  // the held Esc goes on with the pointer's next move: a key would be typed ahead into the
-  // screens that wait for one.
+  // Esc alone leaves the menu: the exit picture, the closing screen, the farewell.
   out().send_key("Esc");
-  if (g_kind->holds_esc) out().send_mouse(10, 10, 35, true);
   ASSERT_TRUE(wait_picture()) << "Esc did not close the menu\n" << out().dump();
   out().send(" ");
-  ASSERT_TRUE(wait_text(kCloser)) << out().dump();
+  ASSERT_TRUE(out().wait_until([&] { return out().screen().row_text(toolbar).find(kCloser) != std::string::npos; }))
+      << "the closing question is not on the window's last row\n" << out().dump();
   out().send(" ");
   ASSERT_TRUE(wait_text("probe: drain done")) << out().dump();
 
@@ -289,6 +293,11 @@ TEST_F(ThroughTerminal, AWholeRunLeavesTheTerminalAsFound) {
     EXPECT_EQ(middle_->title(), std::string(kTitle) + "\n");
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, ThroughTerminal, ::testing::Values(25, 24),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                           return "80x" + std::to_string(i.param);
+                         });
 
 }  // namespace
 

@@ -135,6 +135,35 @@ TEST_P(XtermE2E, CentredInALargerWindowWithTheClickTranslated) {
   })) << "the click did not open menu 3";
 }
 
+// xterm's default 80x24, which does not grow on request (its window operations are off): the
+// view shows rows 1-24 for the greeting and the article, rows 2-25 for the menu, so the
+// toolbar is on the window's last row and a click there opens its menu.
+TEST_P(XtermE2E, ShortWindowShowsWhatEachScreenNeeds) {
+  auto x = start(GetParam(), 80, 24);
+  const Origin top{0, 0}, view_from_row2{0, -1};
+  ASSERT_TRUE(x->wait_for(shot("short_greeting"), [&](const xt::Shot& s) { return greeting(*x, s, top); }))
+      << "no greeting from the window's first row";
+  ASSERT_TRUE(x->key("y"));
+  ASSERT_TRUE(x->wait_for(shot("short_intro"), ShowsPicture)) << "no intro picture";
+  ASSERT_TRUE(x->key("space"));
+  ASSERT_TRUE(x->wait_for(shot("short_menu1"), [&](const xt::Shot& s) {
+    return menu_open(*x, s, 4, 30, 17, view_from_row2);
+  })) << "menu 1 not shown with its toolbar on the last row";
+  ASSERT_TRUE(x->click(68, 23));
+  ASSERT_TRUE(x->wait_for(shot("short_menu3"), [&](const xt::Shot& s) {
+    return menu_open(*x, s, 64, 26, 16, view_from_row2);
+  })) << "the click on the last row did not open menu 3";
+  ASSERT_TRUE(x->key("Left"));
+  ASSERT_TRUE(x->key("Left"));
+  ASSERT_TRUE(x->wait_for(shot("short_menu1_again"), [&](const xt::Shot& s) {
+    return menu_open(*x, s, 4, 30, 17, view_from_row2);
+  }));
+  // The article's first text row (row 4) in light blue, where rows 1-24 put it.
+  ASSERT_TRUE(x->key("Return"));
+  ASSERT_TRUE(x->wait_for(shot("short_article"), [&](const xt::Shot& s) { return x->count(s, 1, 3, kLightBlue) > 0; }))
+      << "the article is not shown from its first row";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Terminals, XtermE2E,
     ::testing::Values(
@@ -312,6 +341,19 @@ TEST_P(LeftAsFound, NothingAtTheShellsInputAndTheCursorStyleBack) {
     ASSERT_TRUE(x.key("space"));
   }
   ASSERT_TRUE(wait_file("done")) << "the session did not end";
+  if (!run.typed_ahead) {
+    // The farewell at the top of the window, printed once the window had its size back: one
+    // printed before VTE shrinks the window goes into its scrollback, out of sight. (VTE,
+    // grown, takes a line of its scrollback back into view: the farewell may follow it.)
+    EXPECT_TRUE(x.wait_for(shot("farewell"), [&](const xt::Shot& s) {
+      for (int row = 0; row < 2; ++row) {
+        bool text = true;
+        for (int col = 0; col < 4 && text; ++col) text = x.colours(s, col, row) > 1;
+        if (text) return true;
+      }
+      return false;
+    })) << "\"Thanks for creaming!\" is not at the top of the window after the run";
+  }
   EXPECT_EQ(file("status"), "0\n");
   EXPECT_EQ(file("drained"), "\n") << "bytes left at the next program's input";
   // The answer before, whatever the terminal says (xterm: the steady block, 2), again after.

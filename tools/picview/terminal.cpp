@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/terminal/sequences.h"
@@ -89,7 +90,22 @@ void Terminal::give_back() {
     if (::read(tty_.in_fd(), junk, sizeof junk) <= 0) break;
   }
   ::tcflush(tty_.in_fd(), TCIFLUSH);
-  leave(TCSADRAIN);
+  // Handed the alternate screen by the magazine, which takes it again at once: it stays,
+  // black, so the reader's screen and theme never show in between. Otherwise, everything back.
+  const char* handover = std::getenv(pc::kHandOverVariable);
+  if (!handover || std::strcmp(handover, pc::kHandOverBlack) != 0) {
+    leave(TCSADRAIN);
+    return;
+  }
+  // As leave(), with the hand-over's bytes.
+  pc::guard::BlockFatal(true);
+  std::string t = kitty_ ? std::string(kKittyDelete) : std::string();
+  t += pc::HandOverSequence(kModes);
+  tty_.write_all(t.data(), t.size());
+  tty_.restore_modes(TCSADRAIN);
+  pc::guard::Disarm();
+  active_ = false;
+  pc::guard::BlockFatal(false);
 }
 
 void Terminal::write(std::string_view bytes) { tty_.write_all(bytes.data(), bytes.size()); }

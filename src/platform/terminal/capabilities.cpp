@@ -235,6 +235,7 @@ bool CapabilityProbe::on_answer(const TerminalAnswer& a, uint64_t now_us) {
       *to = {b, a};
       return true;
     }
+    case TerminalAnswer::kStatusReport: return false;  // asked by the host, not in the batch
     case TerminalAnswer::kApplication:
       if (!kitty_ && StartsWith(body, "G") && body.find("i=31") != std::string_view::npos &&
           EndsWith(body, ";OK"))

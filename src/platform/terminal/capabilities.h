@@ -46,6 +46,7 @@ struct TerminalAnswer {
     kSecondaryAttributes,  // CSI > ... c   (DA2)
     kDeviceControl,        // ESC P ... ST  (XTGETTCAP, DECRQSS, XTVERSION)
     kApplication,          // ESC _ ... ST  (kitty graphics)
+    kStatusReport,         // CSI n n  (DSR: the terminal's status, 0 for "ready")
     kWindowReport,         // CSI 4|6|8 ; a ; b t  (window pixels, cell pixels, text area)
   };
   Kind kind = kPrimaryAttributes;

@@ -394,6 +394,14 @@ void InputScanner::dispatch_csi(uint8_t final, ScanSink& sink) {
     sink.on_answer(a);
     return;
   }
+  if (final == 'n' && !p.prefix && p.n == 1) {  // a status report: no key ends in 'n' either
+    TerminalAnswer a;
+    a.kind = TerminalAnswer::kStatusReport;
+    a.data = seq_;
+    a.len = len;
+    sink.on_answer(a);
+    return;
+  }
   if (p.prefix == '<') {  // SGR mouse
     if ((final == 'M' || final == 'm') && p.n == 3) Mouse(p.v[0], p.v[1], p.v[2], true, final == 'm', sink);
     return;

@@ -116,12 +116,12 @@ void Presenter::invalidate() {
   term_.pen = Pen{};
 }
 
-void Presenter::build_target(const Machine& m, int rows, bool blink_off) {
+void Presenter::build_target(const Machine& m, int first_row, int rows, bool blink_off) {
   visible_blink_ = false;
   const ScreenLook screen(m, blink_off);
   for (int row = 0; row < rows; ++row) {
     for (int col = 0; col < kColumns; ++col) {
-      const CellLook look = screen.at(col, row);
+      const CellLook look = screen.at(col, first_row + row);
       visible_blink_ |= look.blinks;
       Shown& t = target_[row][col];
       t.ch = look.glyph;
@@ -564,7 +564,7 @@ void Presenter::render_notice(std::string& out) {
   term_.pen = kBlankPen;
   out += "\x1b[2J";
   const std::vector<std::string> lines =
-      WrapWords(SizeNoticeText(kMinCols, kMinRows, cols_, rows_), cols_);
+      WrapWords(SizeNoticeText(kMinCols, kMinViewRows, kMinRows, cols_, rows_, hint_), cols_);
   for (int row = 0; row < static_cast<int>(lines.size()) && row < std::max(rows_, 1); ++row) {
     AppendCup(out, 0, row);
     out += lines[static_cast<size_t>(row)];
@@ -573,7 +573,7 @@ void Presenter::render_notice(std::string& out) {
   full_ = true;  // whatever comes after the notice starts from a clear screen
   term_.col = term_.row = -1;
   shown_rows_ = 0;
-  off_x_ = off_y_ = 0;
+  off_x_ = off_y_ = first_row_ = 0;
 }
 
 void Presenter::render(const Machine& m, uint64_t now_us, std::string& out) {
@@ -581,11 +581,16 @@ void Presenter::render(const Machine& m, uint64_t now_us, std::string& out) {
   out += kSyncBegin;
   const size_t empty = out.size();
 
-  if (cols_ < kMinCols || rows_ < kMinRows) {
+  // Followed on every frame, so that a window shrinking by a row shows the right ones at once.
+  const int view_top = view_.follow(m);
+  if (cols_ < kMinCols || rows_ < kMinViewRows) {
     if (!notice_shown_) render_notice(out);
   } else {
-    const int rows = std::min(m.video.rows(), rows_);
-    build_target(m, rows, BlinkOff(now_us));
+    // One row short of the 25-row screen: the view moves by whole rows, which the diff below
+    // sends as a scroll.
+    first_row_ = m.video.rows() == kMinRows && rows_ == kMinViewRows ? view_top : 0;
+    const int rows = std::min(m.video.rows() - first_row_, rows_);
+    build_target(m, first_row_, rows, BlinkOff(now_us));
     if (rows != shown_rows_) full_ = true;
     if (full_) {
       // Nothing on the terminal is known: cleared, margins black, then painted, centred.
@@ -634,8 +639,9 @@ void Presenter::render(const Machine& m, uint64_t now_us, std::string& out) {
     }
 
     const Cursor& cur = m.cursor();
-    if (cur.visible && cur.row < rows && cur.col < kColumns && cur.row >= 0 && cur.col >= 0) {
-      move_to(term_, cur.col, cur.row, out);
+    const int cur_row = cur.row - first_row_;
+    if (cur.visible && cur_row < rows && cur.col < kColumns && cur_row >= 0 && cur.col >= 0) {
+      move_to(term_, cur.col, cur_row, out);
       if (term_.cursor_shown != 1) out += kCursorShow;
       term_.cursor_shown = 1;
     } else if (term_.cursor_shown != 0) {

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "platform/terminal/sgr.h"
+#include "platform/terminal/short_view.h"
+#include "platform/terminal/size_notice.h"
 #include "platform/terminal/terminal_profile.h"
 #include "platform/video.h"
 #include "platform/vga_look.h"
@@ -15,6 +17,9 @@ class Machine;
 
 // The smallest terminal the PC's 80x25 screen fits in.
 inline constexpr int kMinCols = 80, kMinRows = 25;
+// One row short of it the terminal shows a 24-row view of the screen (short_view.h); any
+// smaller, a notice.
+inline constexpr int kMinViewRows = kMinRows - 1;
 // Without background colour erase, the margins painted black around the PC's screen reach this
 // far from it (columns each side, rows above and below); the rest of a huge window is left
 // to the terminal after its clear, so no frame grows with the window.
@@ -35,9 +40,20 @@ class Presenter {
   void set_depth(ColorDepth d);
   ColorDepth depth() const { return depth_; }
   // Where the PC's screen starts on the terminal: centred in a larger one, its margins black.
-  // Follows the size and the screen's rows as of the last frame.
+  // Follows the size and the screen's rows as of the last frame. In a window one row short,
+  // the row above the view's first: -1 while the view shows rows 2-25.
   int origin_col() const { return off_x_; }
-  int origin_row() const { return off_y_; }
+  int origin_row() const { return off_y_ - first_row_; }
+  // The PC row on the terminal's first row of the screen: 0 unless the window is one row short.
+  int first_row() const { return first_row_; }
+  // Whether the terminal shows the notice instead of the screen.
+  bool notice_shown() const { return notice_shown_; }
+  // What the notice tells the reader to do; a notice on the terminal is shown again with it.
+  void set_notice_hint(NoticeHint h) {
+    if (h == hint_) return;
+    hint_ = h;
+    notice_shown_ = false;
+  }
   // Forget what the terminal shows (it was cleared, resized, or given to someone else):
   // the next frame repaints everything.
   void invalidate();
@@ -70,7 +86,7 @@ class Presenter {
   };
   static constexpr int8_t kUnknownState = -1;
 
-  void build_target(const Machine& m, int rows, bool blink_off);
+  void build_target(const Machine& m, int first_row, int rows, bool blink_off);
   void render_notice(std::string& out);
   void clear_and_paint(Term& t, std::string& out);
   void paint_margins(Term& t, std::string& out) const;
@@ -93,6 +109,9 @@ class Presenter {
   bool full_ = true;           // next frame clears and repaints everything
   bool notice_shown_ = false;  // the small-terminal notice is what the terminal shows
   int shown_rows_ = 0;         // rows of the PC's screen on the terminal
+  int first_row_ = 0;          // the PC row shown on the first of them
+  ShortView view_;             // which rows a window one row short shows
+  NoticeHint hint_ = NoticeHint::kGeneral;
   bool visible_blink_ = false;
 
   Shown target_[kMaxRows][kColumns];

@@ -28,4 +28,15 @@ std::string MouseOffSequence();
 // autowrap on, the reader's cursor shape back (when it was changed) and shown, main screen.
 std::string TeardownSequence(const TerminalModes& m);
 
+// The same for handing the terminal between the magazine and the picture viewer, where the
+// next program takes the alternate screen at once: it stays, cleared in black and left with a
+// black background (so that the next program's switch to it, which clears, clears in black),
+// and the reader's own screen and colours never show in between.
+std::string HandOverSequence(const TerminalModes& m);
+
+// Set in the picture viewer's environment by the magazine when it hands over that way, so
+// the viewer hands back the same way.
+inline constexpr const char* kHandOverVariable = "DUSKHARBOR_HANDOVER";
+inline constexpr const char* kHandOverBlack = "black";
+
 }  // namespace pc

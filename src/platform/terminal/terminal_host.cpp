@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "platform/machine.h"
 #include "platform/terminal/capabilities.h"
@@ -32,6 +33,14 @@ constexpr uint64_t kZeroWaitGapUs = 1000;
 constexpr uint64_t kOwedAnswersUs = 500'000;
 // How long the window gets to grow before the first frame is drawn at whatever size it has.
 constexpr uint64_t kGrowWaitUs = 300'000;
+// GNU screen holds a lone ESC from the terminal while mouse reporting is on, until the next
+// byte arrives (it might begin a mouse report), so Esc would do nothing until another key.
+// A status request passed through it to the terminal (DCS passthrough) brings an answer
+// whose bytes release the held ESC: asked while the run waits, one at a time, at most this
+// often; a terminal that leaves one unanswered this long is asked no more.
+constexpr std::string_view kReleaseRequest = "\x1bP\x1b[5n\x1b\\";
+constexpr uint64_t kReleaseGapUs = 100'000;
+constexpr uint64_t kReleaseGiveUpUs = 1'000'000;
 
 bool EnvIs(const char* name, const char* value) {
   const char* v = getenv(name);
@@ -46,6 +55,7 @@ struct Settings {
   bool ask = false;          // the terminal may be asked at all
   bool ask_colour = false;   // ask the terminal whether it shows more than the environment says
   bool multiplexed = false;  // inside tmux or GNU screen: the window is not ours to size
+  bool release_held_esc = false;  // inside GNU screen with mouse reporting on
   uint64_t esc_timeout_us = 0;  // 0: the decoder's own default
 
   static Settings FromEnvironment() {
@@ -62,6 +72,7 @@ struct Settings {
     s.ask = QueriesAreSafe(term, getenv("STY"));
     s.ask_colour = ShouldAskColour(term, colorterm, colors, getenv("STY"));
     s.multiplexed = UnderMultiplexer(term, getenv("TMUX"), getenv("STY"));
+    s.release_held_esc = s.modes.mouse && getenv("STY") != nullptr;
     if (const char* ms = getenv("DUSKHARBOR_ESC_MS")) {
       const long v = atol(ms);
       if (v > 0 && v <= 2000) s.esc_timeout_us = static_cast<uint64_t>(v) * 1000;
@@ -80,6 +91,8 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
     make_sequences();
     presenter_.set_profile(ProfileForTerm(getenv("TERM")));
     presenter_.set_depth(s.depth);
+    presenter_.set_notice_hint(
+        NoticeHintFor(getenv("TERM"), getenv("TMUX"), getenv("STY"), getenv("KITTY_WINDOW_ID")));
     if (s.esc_timeout_us) decoder_.set_esc_timeout_us(s.esc_timeout_us);
   }
 
@@ -110,26 +123,36 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
       lost_ = true;
       return;
     }
-    const int reader_cols = cols, reader_rows = rows;
-    const uint64_t until = now_us() + kGrowWaitUs;
-    for (uint64_t now = now_us(); now < until; now = now_us()) {
-      pollfd p{wake_.read_fd(), POLLIN, 0};
-      if (poll(&p, wake_.read_fd() >= 0 ? 1 : 0, static_cast<int>((until - now + 999) / 1000)) > 0)
-        wake_.drain();
-      tty_.size(cols, rows);
-      if (cols == grown_cols_ && rows == grown_rows_) {
-        // Only a window seen to grow on request is shrunk back: one the reader sizes by hand
-        // later is theirs.
-        size_back_ = WindowSize(reader_cols, reader_rows);
-        arm();
-        break;
-      }
+    reader_cols_ = cols;
+    reader_rows_ = rows;
+    if (await_size(grown_cols_, grown_rows_)) {
+      // Only a window seen to grow on request is shrunk back: one the reader sizes by hand
+      // later is theirs.
+      size_back_ = WindowSize(reader_cols_, reader_rows_);
+      arm();
     }
     guard::TakeEvents();  // the resize is taken right here
+    tty_.size(cols, rows);
     presenter_.set_size(cols, rows);
     presenter_.invalidate();
   }
   bool lost() const { return lost_; }
+
+  // Waits, a moment at most, until the window has the size asked for; true when it came.
+  bool await_size(int want_cols, int want_rows) {
+    const uint64_t until = now_us() + kGrowWaitUs;
+    for (uint64_t now = now_us(); now < until; now = now_us()) {
+      int cols, rows;
+      tty_.size(cols, rows);
+      if (cols == want_cols && rows == want_rows) return true;
+      pollfd p{wake_.read_fd(), POLLIN, 0};
+      if (poll(&p, wake_.read_fd() >= 0 ? 1 : 0, static_cast<int>((until - now + 999) / 1000)) > 0)
+        wake_.drain();
+    }
+    int cols, rows;
+    tty_.size(cols, rows);
+    return cols == want_cols && rows == want_rows;
+  }
 
   uint64_t now_us() override {
     timespec ts;
@@ -158,9 +181,10 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
       handle_events();
       uint64_t now = now_us();
       const uint64_t blink = lent_ ? kNever : presenter_.next_blink_flip_us(now);
-      uint64_t wake = std::min({deadline, blink, decoder_.next_deadline_us()});
+      const uint64_t release = next_release_us();
+      uint64_t wake = std::min({deadline, blink, decoder_.next_deadline_us(), release});
       // A decoder deadline that does not move on must not turn this into a busy loop.
-      if (wake <= now && wake != deadline && wake != blink) wake = now + 1000;
+      if (wake <= now && wake != deadline && wake != blink && wake != release) wake = now + 1000;
 
       pollfd fds[2] = {{tty_.in_fd(), POLLIN, 0}, {wake_.read_fd(), POLLIN, 0}};
       const int ms = wake == kNever ? -1 : wake <= now ? 0 : static_cast<int>(std::min<uint64_t>((wake - now + 999) / 1000, 60'000));
@@ -179,6 +203,7 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
       }
       now = now_us();
       decoder_.expire(now, *this);
+      release_held_esc(now);
       act_on_input();
       if (repaint_) {
         repaint_ = false;
@@ -221,13 +246,15 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
     return true;
   }
 
-  // Gives the terminal back as it was found.
-  void leave(int when) {
+  // Gives the terminal back as it was found; or, handing it over to a child program that takes
+  // the alternate screen at once, keeps that screen, black.
+  void leave(int when, bool hand_over = false) {
     // Answers still on their way would land in whatever reads the terminal next.
     await_owed_answers();
     // The guard stays armed until the terminal is back: a signal arriving half-way still
     // restores it (a second teardown does no harm).
-    if (!lost_ && !tty_.write_all(teardown_.data(), teardown_.size())) lost_ = true;
+    const std::string& bytes = hand_over ? handover_ : teardown_;
+    if (!lost_ && !tty_.write_all(bytes.data(), bytes.size())) lost_ = true;
     if (!tty_.restore_modes(lost_ ? TCSANOW : when)) {
       // Still armed, so the way out tries the modes once more.
       lost_ = true;
@@ -253,9 +280,12 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
       guard::EmergencyRestore(false);
       return;
     }
+    give_size_back();
     frame_.clear();
     if (settings_.modes.alt_screen) {
-      AppendFinalScreen(machine(), presenter_.cols(), frame_);
+      int cols, rows;
+      tty_.size(cols, rows);
+      AppendFinalScreen(machine(), cols > 0 ? cols : presenter_.cols(), frame_);
     } else {
       // The picture stays where it was drawn: the prompt goes below it.
       const int rows = std::min(FinalScreenRows(machine()), presenter_.rows());
@@ -264,11 +294,18 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
       frame_ += rows > 0 ? ";1H\r\n" : "H";
     }
     frame_ += "\x1b[0m";
-    // The reader's window size back, unless the reader has sized it since.
+    tty_.write_all(frame_.data(), frame_.size());
+  }
+
+  // The reader's window size back, unless the reader has sized it since, and waited for: the
+  // last lines printed into a window that shrinks after them would leave it (VTE pushes them
+  // into the scrollback), so they go into the window the reader will keep.
+  void give_size_back() {
     int cols, rows;
     tty_.size(cols, rows);
-    if (!size_back_.empty() && cols == grown_cols_ && rows == grown_rows_) frame_ += size_back_;
-    tty_.write_all(frame_.data(), frame_.size());
+    if (size_back_.empty() || cols != grown_cols_ || rows != grown_rows_) return;
+    if (!tty_.write_all(size_back_.data(), size_back_.size())) return;
+    await_size(reader_cols_, reader_rows_);
   }
 
  private:
@@ -291,7 +328,17 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
   // An answer to the capability queries: a proven depth repaints the screen in it; the
   // reader's cursor style, once known, lets the cursor take the DOS shape.
   void on_answer(const TerminalAnswer& a) override {
+    if (a.kind == TerminalAnswer::kStatusReport) {
+      if (release_asked_us_) last_release_us_ = now_us();
+      release_asked_us_ = 0;
+      return;
+    }
     if (!probe_.on_answer(a, now_us())) return;
+    // kitty over SSH, where TERM may say less: its own name tells the notice's key.
+    if (probe_.version().rfind("kitty", 0) == 0 && !settings_.multiplexed) {
+      presenter_.set_notice_hint(NoticeHint::kKitty);
+      if (presenter_.cols() < kMinCols || presenter_.rows() < kMinViewRows) repaint_ = true;
+    }
     if (probe_.cursor_style() >= 0 && settings_.modes.reader_cursor < 0 && settings_.modes.dos_cursor) {
       settings_.modes.reader_cursor = probe_.cursor_style();
       make_sequences();
@@ -314,7 +361,7 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
       lost_ = true;
       return;
     }
-    leave(TCSADRAIN);
+    leave(TCSADRAIN, settings_.modes.alt_screen);
     // Should the magazine die while the child has the terminal, the child is ended first and
     // then everything it may have turned on is turned off, the alternate screen included.
     guard::Arm(tty_.out_fd(), tty_.saved(), TeardownSequence(TerminalModes{}) + size_back_);
@@ -344,11 +391,27 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
     return n > 0 || (n < 0 && (errno == EINTR || errno == EAGAIN));
   }
 
+  // When the next request to release a held Esc is due (or the one out is given up on).
+  uint64_t next_release_us() const {
+    if (!settings_.release_held_esc || lent_ || release_given_up_) return kNever;
+    return release_asked_us_ ? release_asked_us_ + kReleaseGiveUpUs : last_release_us_ + kReleaseGapUs;
+  }
+  void release_held_esc(uint64_t now) {
+    if (lost_ || now < next_release_us()) return;
+    if (release_asked_us_) {
+      release_given_up_ = true;  // the terminal does not answer: asking again would only cost
+      return;
+    }
+    if (!tty_.write_all(kReleaseRequest.data(), kReleaseRequest.size())) lost_ = true;
+    release_asked_us_ = now;
+  }
+
   // Reads until the queries' fence came back, for a short while at most; keys read meanwhile
   // go to the PC as ever. Nothing to wait for where nothing was asked or all came back.
   void await_owed_answers() {
     const uint64_t until = now_us() + kOwedAnswersUs;
-    for (uint64_t now = now_us(); !lost_ && probe_.pending(now) && now < until; now = now_us()) {
+    auto owed = [&](uint64_t now) { return probe_.pending(now) || (release_asked_us_ && !release_given_up_); };
+    for (uint64_t now = now_us(); !lost_ && owed(now) && now < until; now = now_us()) {
       pollfd p{tty_.in_fd(), POLLIN, 0};
       const int r = poll(&p, 1, static_cast<int>((until - now + 999) / 1000));
       if (r < 0 && errno != EINTR) lost_ = true;
@@ -360,6 +423,7 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
   void make_sequences() {
     setup_ = SetupSequence(settings_.modes);
     teardown_ = TeardownSequence(settings_.modes);
+    handover_ = HandOverSequence(settings_.modes);
   }
 
   // From now on a fatal signal gives back the terminal as the run would, window size included.
@@ -433,7 +497,7 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
   CapabilityProbe probe_;
   bool repaint_ = false;  // the depth changed: draw everything again at once
   std::string frame_;
-  std::string setup_, teardown_;
+  std::string setup_, teardown_, handover_;
   guard::WakePipe wake_;
   bool lost_ = false;
   bool lent_ = false;
@@ -442,8 +506,12 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
   bool suspend_ = false;
   uint64_t last_bell_us_ = 0;
   uint64_t last_check_us_ = 0;  // the last zero-timeout look at the terminal
+  uint64_t release_asked_us_ = 0;  // a request to release a held Esc is out since then
+  uint64_t last_release_us_ = 0;   // its last answer
+  bool release_given_up_ = false;
   std::string size_back_;  // puts the reader's window size back; empty when never grown
   int grown_cols_ = 0, grown_rows_ = 0;
+  int reader_cols_ = 0, reader_rows_ = 0;  // the size the window had before it grew
 };
 
 }  // namespace
@@ -456,6 +524,11 @@ int RunOnTerminal(int (*program)()) {
     return 1;
   }
   const Settings settings = Settings::FromEnvironment();
+  // The picture viewer, handed the alternate screen black, hands it back the same way.
+  if (settings.modes.alt_screen)
+    setenv(kHandOverVariable, kHandOverBlack, 1);
+  else
+    unsetenv(kHandOverVariable);
   // Static: the PC keeps pointing at its host after the run.
   static TerminalHost host(tty, settings);
 
