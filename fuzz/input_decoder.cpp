@@ -17,7 +17,7 @@ class Checker : public pc::InputSink {
   std::vector<std::string>* answers = nullptr;
 
   void on_answer(const pc::TerminalAnswer& a) override {
-    if (a.kind > pc::TerminalAnswer::kWindowReport || a.len > pc::InputDecoder::kMaxAnswer) std::abort();
+    if (a.kind > pc::TerminalAnswer::kLastKind || a.len > pc::InputDecoder::kMaxAnswer) std::abort();
     if (a.len && !a.data) std::abort();
     if (answers) answers->push_back(std::to_string(a.kind) + std::string(reinterpret_cast<const char*>(a.data), a.len));
   }

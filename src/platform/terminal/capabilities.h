@@ -48,6 +48,7 @@ struct TerminalAnswer {
     kApplication,          // ESC _ ... ST  (kitty graphics)
     kStatusReport,         // CSI n n  (DSR: the terminal's status, 0 for "ready")
     kWindowReport,         // CSI 4|6|8 ; a ; b t  (window pixels, cell pixels, text area)
+    kLastKind = kWindowReport,
   };
   Kind kind = kPrimaryAttributes;
   const uint8_t* data = nullptr;
