@@ -641,6 +641,8 @@ TEST_F(PicviewPty, AnyCellTheTerminalClaimsAndAnyShapeDrawsOrReports) {
   WritePng("ONE.PNG", 1, 1);
   WritePng("W4096X1.PNG", 4096, 1);
   WritePng("T1X4096.PNG", 1, 4096);
+  WritePng("W4097X1.PNG", 4097, 1);
+  WritePng("T1X4097.PNG", 1, 4097);
   const struct {
     const char* name;
     winsize window;
@@ -668,8 +670,10 @@ TEST_F(PicviewPty, AnyCellTheTerminalClaimsAndAnyShapeDrawsOrReports) {
       {"kitty_window_pixels_64x128", {25, 80, 64, 128}, kKitty, "W28X1.PNG", "\x1b_G", {}},
       {"blocks_cell_answer_2x4", {25, 80, 0, 0}, "\x1b[6;4;2t\x1b[?62;22c", "T1X480.PNG", "\xe2\x96", {}},
       {"blocks_huge_window_pixels", {25, 80, 65535, 65535}, kBlocks, "T1X480.PNG", "\xe2\x96", {}},
-      {"picture_4096x1", {25, 80, 64, 128}, kSixel, "W4096X1.PNG", nullptr, {}},
-      {"picture_1x4096", {25, 80, 64, 128}, kSixel, "T1X4096.PNG", nullptr, {}},
+      {"sixel_picture_4096x1_the_widest", {25, 80, 64, 128}, kSixel, "W4096X1.PNG", "\x1bP", {}},
+      {"sixel_picture_1x4096_the_tallest", {25, 80, 64, 128}, kSixel, "T1X4096.PNG", "\x1bP", {}},
+      {"picture_4097x1", {25, 80, 64, 128}, kSixel, "W4097X1.PNG", nullptr, {}},
+      {"picture_1x4097", {25, 80, 64, 128}, kSixel, "T1X4097.PNG", nullptr, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
