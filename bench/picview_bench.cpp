@@ -115,10 +115,10 @@ size_t Drain(int fd, int wait_ms) {
 }
 
 void Storm(const char* viewer, const std::string& picture, double seconds) {
-  std::printf("\nResize storm of %.0f s against %s showing %s (pty, sizes 80x25 to 200x60)\n",
+  std::printf("Resize storm of %.0f s against %s showing %s (pty, sizes 80x25 to 200x60)\n",
               seconds, viewer, picture.c_str());
-  std::printf("%-10s %14s %12s %16s %14s\n", "graphics", "CPU s per 10 s", "resizes", "bytes written",
-              "bytes per 10 s");
+  std::printf("%-10s %14s %12s %16s %14s %18s\n", "graphics", "CPU s per 10 s", "resizes", "bytes written",
+              "bytes per 10 s", "peak resident KiB");
   for (const Kind& k : kKinds) {
     const double cpu_before = ChildCpuSeconds();
     pty::Terminal term(pty::Size{100, 30});
@@ -167,8 +167,10 @@ void Storm(const char* viewer, const std::string& picture, double seconds) {
       waitpid(pid, &status, 0);
     }
     const double cpu = ChildCpuSeconds() - cpu_before;
-    std::printf("%-10s %14.2f %12ld %16zu %14.0f\n", k.name, cpu * 10 / seconds, resizes, bytes,
-                static_cast<double>(bytes) * 10 / seconds);
+    struct rusage u {};
+    getrusage(RUSAGE_CHILDREN, &u);  // the largest of the viewers run so far
+    std::printf("%-10s %14.2f %12ld %16zu %14.0f %18ld\n", k.name, cpu * 10 / seconds, resizes, bytes,
+                static_cast<double>(bytes) * 10 / seconds, u.ru_maxrss);
   }
 }
 
@@ -185,6 +187,10 @@ int main(int argc, char** argv) {
   }
   if (files.empty()) files = {DH_ISSUE_DIR "/DHB3.DAT", DH_ISSUE_DIR "/DHB5.DAT"};
 
+  // The storm first, while this program is small: a viewer's peak resident counts the pages
+  // it had from the fork, before its own program was loaded.
+  if (seconds > 0) Storm(viewer, files.back(), seconds);
+  std::printf("\n");
   std::vector<std::pair<std::string, picview::Picture>> pictures;
   for (const std::string& f : files) {
     picview::Picture p;
@@ -201,6 +207,5 @@ int main(int argc, char** argv) {
   pictures.emplace_back("noise 640x480", Noise(640, 480));
   pictures.emplace_back("noise 1600x1200", Noise(1600, 1200));
   Bytes(pictures);
-  if (seconds > 0) Storm(viewer, files.back(), seconds);
   return 0;
 }

@@ -124,6 +124,14 @@ struct Renderer::Impl {
   bool bce = false;
   // The last image sent to kitty or iTerm2, in base64, and the picture and size it was made
   // for: a resize that keeps the size sends it again without scaling or encoding.
+  // What chafa drew last (sixels or symbols), and for what picture, cells and cell pixels.
+  struct DrawnKey {
+    const uint8_t* pic = nullptr;
+    int pic_w = 0, pic_h = 0, cols = 0, rows = 0, cell_w = 0, cell_h = 0;
+    bool operator==(const DrawnKey&) const = default;
+  };
+  DrawnKey drawn_key;
+  std::string drawn;
   const uint8_t* sent_of = nullptr;  // the viewer shows one picture, kept for its run
   int sent_of_w = 0, sent_of_h = 0, sent_w = 0, sent_h = 0;
   std::string sent;
@@ -331,34 +339,40 @@ std::string Renderer::frame(const Picture& pic, const Options& opt, const Screen
     }
   }
 
-  ChafaCanvasConfig* cfg = chafa_canvas_config_new();
-  chafa_canvas_config_set_canvas_mode(cfg, impl_->canvas_mode);
-  chafa_canvas_config_set_pixel_mode(cfg, impl_->pixel_mode);
-  chafa_canvas_config_set_geometry(cfg, at.cols, at.rows);
-  if (pixels) {
-    // Whole pixels a cell, capped; a canvas at least as tall as the graphics can draw, whatever
-    // the shape of the picture (one row of cells included).
-    const int cw = std::clamp(static_cast<int>(cell.w), 1, kMaxCellW);
-    int ch = std::clamp(static_cast<int>(cell.h), 1, kMaxCellH);
-    if (graphics_ == Graphics::Sixel) ch = std::max(ch, (kSixelBand + at.rows - 1) / at.rows);
-    chafa_canvas_config_set_cell_geometry(cfg, cw, ch);
-  } else {
-    ChafaSymbolMap* symbols = chafa_symbol_map_new();
-    chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(
-                                              CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
-    chafa_canvas_config_set_symbol_map(cfg, symbols);
-    chafa_symbol_map_unref(symbols);
-    if (impl_->canvas_mode != CHAFA_CANVAS_MODE_TRUECOLOR)
-      chafa_canvas_config_set_dither_mode(cfg, CHAFA_DITHER_MODE_ORDERED);
-  }
-  // chafa draws sixels and symbols; the images of kitty and iTerm2 are made above.
+  // chafa draws sixels and symbols (the images of kitty and iTerm2 are made above), and what
+  // it drew is kept: a resize that leaves the picture's cells as they were costs no drawing.
+  const int cw = std::clamp(static_cast<int>(cell.w), 1, kMaxCellW);
+  int ch = std::clamp(static_cast<int>(cell.h), 1, kMaxCellH);
+  if (graphics_ == Graphics::Sixel) ch = std::max(ch, (kSixelBand + at.rows - 1) / at.rows);
   const bool by_chafa = graphics_ == Graphics::Sixel || graphics_ == Graphics::Symbols;
-  ChafaCanvas* canvas = by_chafa ? chafa_canvas_new(cfg) : nullptr;
-  GString* out = nullptr;
-  if (canvas) {
+  const Impl::DrawnKey key{pic.rgba.data(), pic.width, pic.height, at.cols, at.rows, pixels ? cw : 0, pixels ? ch : 0};
+  if (by_chafa && !(impl_->drawn_key == key)) {
+    ChafaCanvasConfig* cfg = chafa_canvas_config_new();
+    chafa_canvas_config_set_canvas_mode(cfg, impl_->canvas_mode);
+    chafa_canvas_config_set_pixel_mode(cfg, impl_->pixel_mode);
+    chafa_canvas_config_set_geometry(cfg, at.cols, at.rows);
+    if (pixels) {
+      // Whole pixels a cell, capped; a canvas at least as tall as the graphics can draw,
+      // whatever the shape of the picture (one row of cells included).
+      chafa_canvas_config_set_cell_geometry(cfg, cw, ch);
+    } else {
+      ChafaSymbolMap* symbols = chafa_symbol_map_new();
+      chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(
+                                                CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
+      chafa_canvas_config_set_symbol_map(cfg, symbols);
+      chafa_symbol_map_unref(symbols);
+      if (impl_->canvas_mode != CHAFA_CANVAS_MODE_TRUECOLOR)
+        chafa_canvas_config_set_dither_mode(cfg, CHAFA_DITHER_MODE_ORDERED);
+    }
+    ChafaCanvas* canvas = chafa_canvas_new(cfg);
     chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, pic.rgba.data(),
                                  pic.width, pic.height, pic.width * 4);
-    out = chafa_canvas_print(canvas, impl_->term);
+    GString* out = chafa_canvas_print(canvas, impl_->term);
+    impl_->drawn.assign(out->str, out->len);
+    impl_->drawn_key = key;
+    g_string_free(out, TRUE);
+    chafa_canvas_unref(canvas);
+    chafa_canvas_config_unref(cfg);
   }
 
   at.col += left;
@@ -385,10 +399,10 @@ std::string Renderer::frame(const Picture& pic, const Options& opt, const Screen
   if (pixels) {
     f += MoveTo(at.col, at.row);
     if (graphics_ == Graphics::Kitty || graphics_ == Graphics::Iterm) f += image;
-    else f.append(out->str, out->len);
+    else f += impl_->drawn;
   } else {
     // One line of symbols a row, each placed by itself: no reliance on wrapping or newlines.
-    std::string_view all(out->str, out->len);
+    std::string_view all(impl_->drawn);
     for (int row = 0; row < at.rows && !all.empty(); ++row) {
       const size_t nl = all.find('\n');
       f += MoveTo(at.col, at.row + row);
@@ -404,9 +418,6 @@ std::string Renderer::frame(const Picture& pic, const Options& opt, const Screen
     f += kHint.substr(0, static_cast<size_t>(len));
     f += "\x1b[0m";
   }
-  if (out) g_string_free(out, TRUE);
-  if (canvas) chafa_canvas_unref(canvas);
-  chafa_canvas_config_unref(cfg);
   return f;
 }
 
