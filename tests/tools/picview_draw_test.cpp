@@ -4,6 +4,8 @@
 // zero. Every frame stays in the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <regex>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "picview/cell_size.h"
+#include "picview/png_header.h"
 #include "picview/render.h"
 
 namespace {
@@ -201,3 +204,98 @@ TEST(PicviewDraw, ACellNoFontHasIsNoAnswer) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string FromBase64(std::string_view in) {
+  std::string out;
+  uint32_t acc = 0;
+  int bits = 0;
+  for (char c : in) {
+    const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const char* at = c ? std::strchr(digits, c) : nullptr;
+    if (!at) continue;  // padding
+    acc = acc << 6 | static_cast<uint32_t>(at - digits);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out += static_cast<char>((acc >> bits) & 0xFF);
+    }
+  }
+  return out;
+}
+
+picview::Picture Noise(int w, int h) {
+  picview::Picture p = Solid(w, h);
+  uint32_t x = 12345;
+  for (size_t i = 0; i < p.rgba.size(); i += 4)
+    for (int c = 0; c < 3; ++c) p.rgba[i + c] = static_cast<uint8_t>((x = x * 1103515245 + 12345) >> 16);
+  return p;
+}
+
+}  // namespace
+
+// kitty and iTerm2 are sent a PNG for the terminal to scale over the picture's cells: never
+// more pixels than the picture has, the cells show or a 640x480 screen, so a repaint is
+// bounded whatever the picture, the window or the cells; kitty's in chunks of at most 4096
+// bytes, each a whole escape sequence.
+TEST(PicviewDraw, KittyAndItermImagesAreBoundedAndCoverThePicturesCells) {
+  PlainXterm();
+  const struct {
+    const char* name;
+    int w, h;
+    picview::Screen window;
+    int max_w, max_h;  // the image sent, at most
+  } cases[] = {
+      {"small picture, big cells: its own pixels", 320, 200, {80, 25, 1280, 800}, 320, 200},
+      {"640x480 on 10x20 cells: its own pixels", 640, 480, {80, 25, 800, 500}, 640, 480},
+      {"1600x1200 on huge cells: the budget", 1600, 1200, {80, 25, 65535, 65535}, 640, 480},
+      {"1600x1200 on tiny cells: what the cells show", 1600, 1200, {80, 25, 400, 150}, 400, 144},
+      {"4096x1 in a huge window", 4096, 1, {1000, 1000, 65535, 65535}, 1280, 1},
+  };
+  for (const picview::Graphics g : {picview::Graphics::Kitty, picview::Graphics::Iterm}) {
+    picview::Renderer renderer(AnswersFor(g));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(g == picview::Graphics::Kitty ? "kitty: " : "iTerm2: ") + c.name);
+      const picview::Picture pic = Noise(c.w, c.h);
+      const picview::Options opt;
+      const std::string frame = renderer.frame(pic, opt, c.window);
+      const picview::Placement at = picview::Place(pic, opt, c.window, g);
+      std::string b64;
+      if (g == picview::Graphics::Kitty) {
+        const std::string first = "\x1b_Ga=T,f=100,c=" + std::to_string(at.cols) + ",r=" + std::to_string(at.rows);
+        ASSERT_NE(frame.find(first), std::string::npos) << "not stretched over its cells";
+        for (size_t at_seq = frame.find("\x1b_G"); at_seq != std::string::npos; at_seq = frame.find("\x1b_G", at_seq + 1)) {
+          const size_t semi = frame.find(';', at_seq), end = frame.find("\x1b\\", at_seq);
+          ASSERT_LT(semi, end);
+          ASSERT_LE(end - semi - 1, 4096u);
+          b64 += frame.substr(semi + 1, end - semi - 1);
+        }
+      } else {
+        const std::string head = "width=" + std::to_string(at.cols) + ";height=" + std::to_string(at.rows) +
+                                 ";preserveAspectRatio=0:";
+        const size_t begin = frame.find(head), end = frame.find('\a');
+        ASSERT_NE(begin, std::string::npos) << "not stretched over its cells";
+        ASSERT_NE(end, std::string::npos);
+        b64 = frame.substr(begin + head.size(), end - begin - head.size());
+      }
+      const std::string png = FromBase64(b64);
+      uint32_t w = 0, h = 0;
+      ASSERT_TRUE(picview::ReadPngHeader(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &w, &h));
+      // What the picture's cells show, at most 16x32 pixels a cell, and the picture has.
+      const picview::CellSize cell = picview::CellOf(c.window);
+      double want_w = std::min<double>(c.w, at.cols * std::min(cell.w, 16.0));
+      double want_h = std::min<double>(c.h, at.rows * std::min(cell.h, 32.0));
+      const double k = std::min(1.0, std::sqrt(640.0 * 480.0 / (want_w * want_h)));
+      want_w *= k;
+      want_h *= k;
+      EXPECT_LE(w, static_cast<uint32_t>(c.max_w));
+      EXPECT_LE(h, static_cast<uint32_t>(c.max_h));
+      EXPECT_NEAR(w, want_w, 1.5);
+      EXPECT_NEAR(h, want_h, 1.5);
+      EXPECT_LE(uint64_t{w} * h, 640u * 480u);
+      // Pure noise, the worst a PNG can do: 640x480x3 bytes and its base64.
+      EXPECT_LT(frame.size(), size_t{1300} << 10);
+    }
+  }
+}

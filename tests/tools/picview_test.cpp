@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -573,6 +574,58 @@ TEST_F(PicviewPty, APictureKeepsItsShapeOnTheTerminalsCells) {
   }
 }
 
+// A resize storm during a picture: hundreds of sizes a second cost a few frames (one per pacing gap
+// at most, counted against the storm's own length), and the size the window ends at is the
+// one drawn last. Under each graphics kind, whose frames all start with an erase.
+TEST_F(PicviewPty, AResizeStormIsDrawnAFewTimesEndingAtItsLastSize) {
+  const struct {
+    const char* name;
+    const char* answer;
+  } kinds[] = {
+      {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c"},
+      {"sixel", "\x1b[?62;4;22c"},
+      {"symbols", "\x1b[?62;22c"},
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.name);
+    screen_.clear();
+    Start({"-M", "640x480x256", "DHB3.DAT"}, k.answer);
+    ASSERT_TRUE(ReadUntil("Press a key or click to return"));
+    const size_t before = screen_.size();
+    const auto start = std::chrono::steady_clock::now();
+    // A second of sizes, a new one whenever a millisecond passes without output.
+    int resizes = 0;
+    for (; std::chrono::steady_clock::now() - start < std::chrono::seconds(1); ++resizes) {
+      const winsize w{static_cast<unsigned short>(25 + resizes % 30), static_cast<unsigned short>(80 + resizes % 90), 0, 0};
+      ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &w), 0);
+      ReadUntilQuiet(1);
+    }
+    const winsize last{41, 170, 0, 0};
+    ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &last), 0);
+    const double storm_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    // The last size's frame: its hint on the bottom row of the PC's screen, centred in 170x41.
+    const int top = (41 - 25) / 2, left = (170 - 80) / 2;
+    const std::string hint = "\x1b[" + std::to_string(top + 25) + ";" + std::to_string(left + 25 + 1) +
+                             "HPress a key or click to return";
+    ASSERT_TRUE(ReadUntil(hint)) << "the last size was not drawn";
+    ReadUntilQuiet();
+    const std::string storm = screen_.substr(before);
+    EXPECT_LT(storm.rfind("\x1b[2J"), storm.rfind(hint)) << "a frame after the last size's";
+    size_t frames = 0;
+    for (size_t at = storm.find("\x1b[2J"); at != std::string::npos; at = storm.find("\x1b[2J", at + 1)) ++frames;
+    // At most one frame a gap while the storm lasted, and the last size's after it.
+    EXPECT_LE(frames, static_cast<size_t>(storm_ms / 250) + 2) << storm_ms << " ms of storm";
+    std::printf("[ figures  ] %s: %d resizes in %.0f ms drawn as %zu frames\n", k.name, resizes + 1, storm_ms, frames);
+    EXPECT_TRUE(Running());
+    Send("k");
+    EXPECT_EQ(Finish(), 0);
+    ExpectTerminalAsFound();
+    close(master_);
+    master_ = -1;
+  }
+}
+
 // Where an erase shows the terminal's default background (GNU screen), the margins around the
 // picture are painted black cell by cell; where it fills in the colour set (xterm) they are left
 // to the erase, which costs nothing.
@@ -641,6 +694,8 @@ TEST_F(PicviewPty, AnyCellTheTerminalClaimsAndAnyShapeDrawsOrReports) {
   WritePng("ONE.PNG", 1, 1);
   WritePng("W4096X1.PNG", 4096, 1);
   WritePng("T1X4096.PNG", 1, 4096);
+  WritePng("W4097X1.PNG", 4097, 1);
+  WritePng("T1X4097.PNG", 1, 4097);
   const struct {
     const char* name;
     winsize window;
@@ -668,8 +723,10 @@ TEST_F(PicviewPty, AnyCellTheTerminalClaimsAndAnyShapeDrawsOrReports) {
       {"kitty_window_pixels_64x128", {25, 80, 64, 128}, kKitty, "W28X1.PNG", "\x1b_G", {}},
       {"blocks_cell_answer_2x4", {25, 80, 0, 0}, "\x1b[6;4;2t\x1b[?62;22c", "T1X480.PNG", "\xe2\x96", {}},
       {"blocks_huge_window_pixels", {25, 80, 65535, 65535}, kBlocks, "T1X480.PNG", "\xe2\x96", {}},
-      {"picture_4096x1", {25, 80, 64, 128}, kSixel, "W4096X1.PNG", nullptr, {}},
-      {"picture_1x4096", {25, 80, 64, 128}, kSixel, "T1X4096.PNG", nullptr, {}},
+      {"sixel_picture_4096x1_the_widest", {25, 80, 64, 128}, kSixel, "W4096X1.PNG", "\x1bP", {}},
+      {"sixel_picture_1x4096_the_tallest", {25, 80, 64, 128}, kSixel, "T1X4096.PNG", "\x1bP", {}},
+      {"picture_4097x1", {25, 80, 64, 128}, kSixel, "W4097X1.PNG", nullptr, {}},
+      {"picture_1x4097", {25, 80, 64, 128}, kSixel, "T1X4097.PNG", nullptr, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -12,6 +12,7 @@
 #include "datafile/sources.h"
 #include "datafile/stand_ins.h"
 #include "issue/toml_guard.h"
+#include "picview/picture_limits.h"
 #include "menu/catalogue_shape.h"
 #include "menu/menu_geometry.h"
 #include "platform/cp437.h"
@@ -576,23 +577,11 @@ std::string Layout::Path(const std::string& relative) const {
 }
 
 bool ParseMode(const std::string& mode, int* width, int* height, long* colours) {
-  long v[3] = {0, 0, 0};
-  size_t at = 0;
-  for (int k = 0; k < 3; ++k) {
-    if (k > 0) {
-      if (at >= mode.size() || (mode[at] != 'x' && mode[at] != 'X')) return false;
-      ++at;
-    }
-    const size_t begin = at;
-    while (at < mode.size() && mode[at] >= '0' && mode[at] <= '9' && at - begin < 9) v[k] = v[k] * 10 + (mode[at++] - '0');
-    if (at == begin) return false;
-  }
-  if (at != mode.size() || v[0] < 1 || v[0] > 65535 || v[1] < 1 || v[1] > 65535 || v[2] < 2 ||
-      v[2] > (1L << 24))
-    return false;
-  *width = static_cast<int>(v[0]);
-  *height = static_cast<int>(v[1]);
-  *colours = v[2];
+  const std::optional<picview::GraphicsMode> m = picview::ParseGraphicsMode(mode);
+  if (!m) return false;
+  *width = m->width;
+  *height = m->height;
+  *colours = m->colours;
   return true;
 }
 

@@ -92,7 +92,7 @@ std::optional<Layout> ReadLayout(const std::string& path, datafile::ProblemList&
 std::optional<Layout> ParseLayout(std::string_view text, const std::string& file,
                                   datafile::ProblemList& problems);
 
-// Parses "WIDTHxHEIGHTxCOLOURS" as the picture viewer does.
+// Parses "WIDTHxHEIGHTxCOLOURS" with the viewers' own parser (picview/picture_limits.h).
 bool ParseMode(const std::string& mode, int* width, int* height, long* colours);
 
 // Text as code page 437 bytes, or the problem with one of its characters (offset in

@@ -5,12 +5,11 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "picview/picture_limits.h"
+
 namespace issue {
 
 namespace {
-
-// As large as the picture viewer takes; larger files are refused there.
-constexpr png_uint_32 kMaxSide = 8192;
 
 // What a file that is no PNG most often is, by its first bytes.
 std::string WhatItIs(std::span<const uint8_t> b) {
@@ -37,15 +36,21 @@ std::vector<datafile::Problem> PictureProblems(std::span<const uint8_t> png, con
   if (png.size() < sizeof kSignature || std::memcmp(png.data(), kSignature, sizeof kSignature) != 0)
     return {Err(name, "not a PNG picture (" + WhatItIs(png) + "): save it as PNG")};
 
+  // The viewers' own limits, so a picture the kit passes is one every viewer shows.
+  if (picview::PictureRefusal(png.size(), 1, 1))
+    return {Err(name, "the PNG is " + std::to_string(png.size()) + " bytes; the viewers take at most " +
+                          std::to_string(picview::kMaxPictureFileBytes >> 20) + " MiB a picture: save it smaller")};
   png_image img;
   std::memset(&img, 0, sizeof img);
   img.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&img, png.data(), png.size()))
     return {Err(name, std::string("the PNG cannot be read (") + img.message + "): save it again")};
-  if (img.width == 0 || img.height == 0 || img.width > kMaxSide || img.height > kMaxSide) {
+  if (picview::PictureRefusal(png.size(), img.width, img.height)) {
     png_image_free(&img);
     return {Err(name, "the PNG is " + std::to_string(img.width) + "x" + std::to_string(img.height) +
-                          "; the viewer takes at most " + std::to_string(kMaxSide) + " pixels a side")};
+                          "; the viewers take at most " + std::to_string(picview::kMaxPictureSide) +
+                          " pixels a side and " + std::to_string(picview::kMaxPicturePixels) +
+                          " pixels in all: scale it down")};
   }
   img.format = PNG_FORMAT_RGBA;
   std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(img));

@@ -8,6 +8,7 @@
 #include "options.h"
 #include "picture.h"
 #include "probe.h"
+#include "redraw_pacer.h"
 #include "reader_input.h"
 #include "render.h"
 #include "terminal.h"
@@ -47,17 +48,35 @@ int main(int argc, char** argv) {
   picview::Renderer renderer(answers);
   term.set_kitty_images(renderer.graphics() == picview::Graphics::Kitty);
 
+  // Resizes come in storms: after each frame they are held back for the pacer's gap, then
+  // one that came meanwhile is drawn at the size the window has then. A resume draws at once.
+  picview::RedrawPacer pacer;
+  bool held = false;
   bool lost = false;
   for (bool draw = true;;) {
     if (draw) {
       picview::Screen s;
       term.size(&s.cols, &s.rows, &s.px_w, &s.px_h);
       term.write(renderer.frame(pic, opt, picview::WithPixels(s, cell)));
+      pacer.drew(picview::NowUs());
+      held = true;
+      term.hold_resizes(true);
     }
-    const picview::Terminal::Event e =
-        answers.key ? picview::Terminal::Event::Key : term.wait(input);
-    draw = e == picview::Terminal::Event::Redraw;
-    if (e == picview::Terminal::Event::Lost) lost = true;
+    if (answers.key) break;
+    using Event = picview::Terminal::Event;
+    const Event e = term.wait(input, held ? pacer.release_us() : UINT64_MAX);
+    if (e == Event::Due) {
+      // A resize held back arrives as the hold ends.
+      held = false;
+      term.hold_resizes(false);
+    }
+    if (e == Event::Resized) pacer.resized();
+    if (e == Event::Resized || e == Event::Due) {
+      draw = pacer.due(picview::NowUs());
+      continue;
+    }
+    draw = e == Event::Redraw;
+    if (e == Event::Lost) lost = true;
     if (!draw) break;
   }
   term.give_back();

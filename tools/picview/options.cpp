@@ -2,42 +2,11 @@
 
 #include <strings.h>
 
-#include <cctype>
-#include <climits>
 #include <cstring>
 
+#include "picture_limits.h"
+
 namespace picview {
-namespace {
-
-// A decimal number in [lo, hi] at s, advancing s past it.
-bool Number(const char*& s, long lo, long hi, long* out) {
-  if (!std::isdigit(static_cast<unsigned char>(*s))) return false;
-  long v = 0;
-  while (std::isdigit(static_cast<unsigned char>(*s))) {
-    v = v * 10 + (*s++ - '0');
-    if (v > hi) return false;
-  }
-  if (v < lo) return false;
-  *out = v;
-  return true;
-}
-
-bool ParseMode(const char* s, Options* o) {
-  long w, h, c;
-  if (!Number(s, 1, 65535, &w) || (*s != 'x' && *s != 'X')) return false;
-  ++s;
-  if (!Number(s, 1, 65535, &h) || (*s != 'x' && *s != 'X')) return false;
-  ++s;
-  if (!Number(s, 2, 1L << 24, &c) || *s) return false;
-  o->mode_w = static_cast<int>(w);
-  o->mode_h = static_cast<int>(h);
-  o->mode_colours = c;
-  o->have_mode = true;
-  return true;
-}
-
-}  // namespace
-
 bool ParseOptions(int argc, char** argv, Options* out, std::string* error) {
   Options o;
   bool have_file = false;
@@ -56,10 +25,15 @@ bool ParseOptions(int argc, char** argv, Options* out, std::string* error) {
           *error = "-M needs a mode, e.g. 320x200x256";
           return false;
         }
-        if (!ParseMode(argv[++i], &o)) {
+        const std::optional<GraphicsMode> mode = ParseGraphicsMode(argv[++i]);
+        if (!mode) {
           *error = std::string("bad mode '") + argv[i] + "' (want WIDTHxHEIGHTxCOLOURS, e.g. 320x200x256)";
           return false;
         }
+        o.have_mode = true;
+        o.mode_w = mode->width;
+        o.mode_h = mode->height;
+        o.mode_colours = mode->colours;
       } else {
         *error = std::string("unknown option '") + a + "'";
         return false;

@@ -7,21 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "picture_limits.h"
 #include "png_header.h"
 
 namespace picview {
-namespace {
-
-// Well above any graphics mode the magazine launches (640x480), and checked on the header
-// before decoding: a hostile header cannot make the decoded picture cost more than ~5 MiB.
-constexpr png_uint_32 kMaxSide = 2048;
-constexpr uint64_t kMaxPixels = 1280 * 1024;
-
-bool SizeAccepted(uint32_t w, uint32_t h) {
-  return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && uint64_t{w} * h <= kMaxPixels;
-}
-
-}  // namespace
 
 bool LoadPicture(const std::string& path, Picture* out, std::string* error) {
   struct stat st {};
@@ -33,21 +22,26 @@ bool LoadPicture(const std::string& path, Picture* out, std::string* error) {
     *error = "not a regular file";
     return false;
   }
+  if (const char* why = PictureRefusal(static_cast<uint64_t>(st.st_size), 1, 1)) {
+    *error = why;
+    return false;
+  }
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
     *error = std::strerror(errno);
     return false;
   }
-  // The declared size is read from the header first: a picture too large is refused before
-  // the decoder sees any of it.
+  // The declared size is read from the header first: a picture over the limits (at most
+  // 8 MiB decoded) is refused before the decoder sees any of it.
   uint8_t head[8 + 8 + 13];
   uint32_t declared_w = 0, declared_h = 0;
   if (std::fread(head, 1, sizeof head, f) == sizeof head &&
-      ReadPngHeader(head, sizeof head, &declared_w, &declared_h) &&
-      !SizeAccepted(declared_w, declared_h)) {
-    *error = "picture size out of range";
-    std::fclose(f);
-    return false;
+      ReadPngHeader(head, sizeof head, &declared_w, &declared_h)) {
+    if (const char* why = PictureRefusal(static_cast<uint64_t>(st.st_size), declared_w, declared_h)) {
+      *error = why;
+      std::fclose(f);
+      return false;
+    }
   }
   std::rewind(f);
   png_image image;
@@ -56,8 +50,8 @@ bool LoadPicture(const std::string& path, Picture* out, std::string* error) {
   bool ok = false;
   if (!png_image_begin_read_from_stdio(&image, f)) {
     *error = std::string("not a readable PNG picture: ") + image.message;
-  } else if (!SizeAccepted(image.width, image.height)) {
-    *error = "picture size out of range";
+  } else if (const char* why = PictureRefusal(static_cast<uint64_t>(st.st_size), image.width, image.height)) {
+    *error = why;
     png_image_free(&image);
   } else {
     image.format = PNG_FORMAT_RGBA;

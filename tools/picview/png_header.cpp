@@ -1,5 +1,9 @@
 #include "png_header.h"
 
+#include <cstdio>
+
+#include "picture_limits.h"
+
 namespace picview {
 namespace {
 
@@ -22,6 +26,43 @@ bool ReadPngHeader(const uint8_t* data, size_t size, uint32_t* w, uint32_t* h) {
   *w = Be32(ihdr + 8);
   *h = Be32(ihdr + 12);
   return *w > 0 && *h > 0 && *w <= 0x7FFFFFFF && *h <= 0x7FFFFFFF;
+}
+
+bool ReadPictureFile(const std::string& path, std::vector<uint8_t>* png, uint32_t* w, uint32_t* h,
+                     std::string* error) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    *error = "cannot be opened";
+    return false;
+  }
+  long size = -1;
+  if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+  if (size < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
+    std::fclose(f);
+    *error = "cannot be read";
+    return false;
+  }
+  if (const char* why = PictureRefusal(static_cast<uint64_t>(size), 1, 1)) {
+    std::fclose(f);
+    *error = why;
+    return false;
+  }
+  png->assign(static_cast<size_t>(size), 0);
+  const bool whole = std::fread(png->data(), 1, png->size(), f) == png->size();
+  std::fclose(f);
+  if (!whole) {
+    *error = "cannot be read";
+    return false;
+  }
+  if (!ReadPngHeader(png->data(), png->size(), w, h)) {
+    *error = "not a PNG picture";
+    return false;
+  }
+  if (const char* why = PictureRefusal(png->size(), *w, *h)) {
+    *error = why;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace picview

@@ -1,10 +1,12 @@
 #include "terminal.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -115,6 +117,13 @@ void Terminal::size(int* cols, int* rows, int* px_w, int* px_h) const {
   tty_.pixels(*px_w, *px_h);
 }
 
+void Terminal::hold_resizes(bool on) {
+  sigset_t winch;
+  sigemptyset(&winch);
+  sigaddset(&winch, SIGWINCH);
+  ::pthread_sigmask(on ? SIG_BLOCK : SIG_UNBLOCK, &winch, nullptr);
+}
+
 void Terminal::set_kitty_images(bool on) {
   kitty_ = on;
   if (active_) pc::guard::Arm(tty_.out_fd(), tty_.saved(), teardown());
@@ -133,7 +142,7 @@ bool Terminal::resume() {
   return true;
 }
 
-Terminal::Event Terminal::wait(ReaderInput& input) {
+Terminal::Event Terminal::wait(ReaderInput& input, uint64_t due_us) {
   for (;;) {
     switch (input.got()) {
       case ReaderInput::Got::Key: return Event::Key;
@@ -151,13 +160,14 @@ Terminal::Event Terminal::wait(ReaderInput& input) {
       // Stopped from outside (SIGSTOP): the terminal may have been changed meanwhile.
       return resume() ? Event::Redraw : Event::Lost;
     }
-    if (ev & pc::guard::kResize) return Event::Redraw;
+    if (ev & pc::guard::kResize) return Event::Resized;
 
-    // Asleep until input, a signal, or the moment a lone Esc becomes the key.
+    // Asleep until input, a signal, the moment a lone Esc becomes the key, or the caller's.
     int timeout_ms = -1;
-    if (const uint64_t deadline = input.next_deadline_us(); deadline != UINT64_MAX) {
+    if (const uint64_t deadline = std::min(input.next_deadline_us(), due_us); deadline != UINT64_MAX) {
       const uint64_t now = NowUs();
-      timeout_ms = deadline <= now ? 0 : static_cast<int>((deadline - now + 999) / 1000);
+      if (now >= due_us) return Event::Due;
+      timeout_ms = deadline <= now ? 0 : static_cast<int>(std::min<uint64_t>((deadline - now + 999) / 1000, INT32_MAX));
     }
     struct pollfd p[2] = {{tty_.in_fd(), POLLIN, 0}, {wake_.read_fd(), POLLIN, 0}};
     const int ready = ::poll(p, 2, timeout_ms);

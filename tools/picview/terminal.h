@@ -5,6 +5,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -37,10 +38,16 @@ class Terminal {
   // Size in cells and, when the terminal reports it, in pixels (0 when unknown).
   void size(int* cols, int* rows, int* px_w, int* px_h) const;
 
-  enum class Event { Key, Click, Redraw, Lost };
-  // Waits for a key or a mouse button press read through input, or a reason to draw again
-  // (resize, resume). Lost: the terminal is gone, or it is no longer ours to take back.
-  Event wait(ReaderInput& input);
+  enum class Event { Key, Click, Redraw, Resized, Due, Lost };
+  // Waits for a key or a mouse button press read through input, or a reason to draw again:
+  // Redraw after a resume (draw now), Resized when the window changed size (the caller paces
+  // those), Due once NowUs() reaches due_us. Lost: the terminal is gone, or it is no longer
+  // ours to take back.
+  Event wait(ReaderInput& input, uint64_t due_us = UINT64_MAX);
+
+  // Holds window-size changes back (SIGWINCH blocked: a storm of them does not wake the
+  // viewer), or lets them in again, the one that came meanwhile first.
+  void hold_resizes(bool on);
 
   // Graphics left behind by the kitty protocol must be deleted before leaving the screen.
   void set_kitty_images(bool on);
