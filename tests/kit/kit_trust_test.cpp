@@ -103,6 +103,14 @@ TEST_F(KitTrust, ASymlinkedOutIsNeverWritten) {
   EXPECT_EQ(ReadFile(victim / "duskharbor"), "the editor's own file");
   EXPECT_EQ(ReadFile(victim / "DHB1.DAT"), "the editor's own data");
   EXPECT_FALSE(fs::exists(root_ / "tree/build.ninja")) << "refused before anything was configured";
+
+  // publish's default OUT, DIR/publish, the same way.
+  fs::create_directory_symlink(victim, issue_ / "publish");
+  const Result published = Kit("publish " + Quoted(issue_));
+  EXPECT_EQ(published.status, 1) << published.output;
+  EXPECT_NE(published.output.find("is a symlink"), std::string::npos) << published.output;
+  EXPECT_EQ(std::distance(fs::directory_iterator(victim), fs::directory_iterator()), 2) << "nothing added";
+  EXPECT_FALSE(fs::exists(root_ / "tree/build.ninja"));
 }
 
 TEST_F(KitTrust, AnOutTheKitDidNotMakeIsNeverWritten) {
@@ -145,7 +153,7 @@ TEST_F(KitTrust, HostileNamesReachTheTerminalEscaped) {
   layout.replace(at, 22, "\"pictures/\\u001b[2Jfeature\\n.png\"");
   WriteFile(evil / "issue.toml", layout);
 
-  for (const std::string command : {"check", "build", "preview"}) {
+  for (const std::string command : {"check", "build", "preview", "publish"}) {
     const Result r = Kit(command + " " + Quoted(evil));
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_FALSE(HasControl(r.output)) << r.output;
