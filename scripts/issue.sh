@@ -354,7 +354,7 @@ issue_identity() {
   literal=$(sed -n 's/^inline constexpr const char\* kIssueName = "\(.*\)";$/\1/p' "$header")
   [ -n "$number" ] && [ -n "$literal" ] || refuse "the build's catalogue names no issue number or name"
   # Printable ASCII but for octal escapes, so printf's format gives the bytes back.
-  name=$(printf "${literal//%/%%}" | iconv -f CP437 -t UTF-8)
+  name=$(printf "${literal//%/%%}" | iconv -f CP437 -t UTF-8 | LC_ALL=C tr -d '\000-\037\177')
 }
 
 # The SSH folder's note for the operator.
@@ -385,6 +385,19 @@ EOF
 # back after the last, so an interrupted run never leaves editions that look complete
 # together, and the next run clears what it left.
 stage=""
+
+# web/, package/ and ssh/ are replaced only where publish put them (its mark in OUT): in an
+# OUT of the editor's own they may be anyone's.
+publish_out_ours() {
+  local out=$1 part
+  if [ -f "$out/.duskharbor-publish" ] && [ ! -L "$out/.duskharbor-publish" ]; then return 0; fi
+  for part in web package ssh PUBLISHED; do
+    if [ -e "$out/$part" ] || [ -L "$out/$part" ]; then
+      refuse "$(safe "$out/$part") was not made by publish: name another OUT, or remove it"
+    fi
+  done
+}
+
 drop_stage() { [ -z "$stage" ] || rm -rf -- "$stage"; }
 
 cmd_publish() {
@@ -396,6 +409,7 @@ cmd_publish() {
   check_issue "$dir" || exit 1
   prepare_out "$dir" "$out" "$tree" || exit 1
   out=$(cd "$out" && pwd -P)
+  publish_out_ours "$out"
   rm -rf -- "$out"/.publish.*
   compile_issue "$dir" || exit 1
   issue_identity
@@ -432,6 +446,10 @@ cmd_publish() {
 
   # Checked again before anything in OUT changes: the folder may have changed meanwhile.
   prepare_out "$dir" "$out" "$tree" || exit 1
+  publish_out_ours "$out"
+  printf 'made by scripts/issue.sh publish: its web/, package/ and ssh/ are replaced by the next\n' \
+    >"$stage/mark"
+  mv -T -- "$stage/mark" "$out/.duskharbor-publish"
   rm -f -- "$out/PUBLISHED"
   for part in web package ssh; do
     if [ -e "$out/$part" ] || [ -L "$out/$part" ]; then

@@ -123,6 +123,19 @@ TEST_F(KitTrust, AnOutTheKitDidNotMakeIsNeverWritten) {
   EXPECT_FALSE(fs::exists(root_ / "tree/build.ninja"));
 }
 
+// An OUT of the editor's own that holds a web/ (or package/, ssh/) publish did not make: it is
+// never replaced, and nothing is compiled.
+TEST_F(KitTrust, PublishNeverReplacesWhatItDidNotMake) {
+  const fs::path site = root_ / "outside/site";
+  fs::create_directories(site / "web");
+  WriteFile(site / "web/index.html", "the editor's own page");
+  const Result r = Kit("publish " + Quoted(issue_) + " " + Quoted(site));
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("was not made by publish"), std::string::npos) << r.output;
+  EXPECT_EQ(ReadFile(site / "web/index.html"), "the editor's own page");
+  EXPECT_FALSE(fs::exists(root_ / "tree/build.ninja"));
+}
+
 TEST_F(KitTrust, ABuildTreeInsideTheFolderIsNeverUsed) {
   PlantBuildTree(issue_ / ".build");
   const std::string before = ReadFile(issue_ / ".build/build.ninja");
