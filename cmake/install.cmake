@@ -9,7 +9,25 @@
 #     share/duskharbor/issue2/DHB*.DAT    the issue: data file, picture viewer, pictures
 #     share/man/man1/*.1                  manual pages
 #     share/doc/duskharbor/               the serving guide; examples/ an sshd block, not enabled
+#
+# An issue's own edition instead (DH_EDITION_ISSUE=N, set by scripts/issue.sh publish): the
+# reader has its issue's catalogue compiled in, so each issue carries its own, and nothing is
+# installed where another issue's package (or the bundled one) installs:
+#     bin/duskharbor-issueN               a symlink to the launcher
+#     lib/duskharbor-issueN/              duskharbor-issueN (the launcher), duskharbor (the
+#                                         reader) and issue/DHB*.DAT: the same tree as the
+#                                         folder for SSH that publish makes
+#     share/doc/duskharbor-issueN/        the serving guide; examples/ an sshd block
 include(GNUInstallDirs)
+
+set(DH_EDITION_ISSUE "" CACHE STRING
+    "An issue's own edition: its number (the package, paths and launcher are named by it); empty for the bundled issue")
+set(DH_EDITION_NAME "DUSKHARBOR" CACHE STRING "The magazine's name in an issue edition's package description")
+set(DH_EDITION_RELEASE 1 CACHE STRING "An issue edition's package release (raise it to reissue a corrected issue)")
+if(NOT DH_EDITION_ISSUE STREQUAL "")
+  include(${CMAKE_CURRENT_LIST_DIR}/install-edition.cmake)
+  return()
+endif()
 
 set(DH_INSTALL_ISSUE_DIR ${CMAKE_INSTALL_DATADIR}/duskharbor/issue2)
 

@@ -11,6 +11,10 @@
 #                                       the picture viewer DHB2.DAT, the pictures
 #   scripts/issue.sh preview DIR [ITEM] builds, then lists the items; with ITEM (MENU.ITEM, e.g.
 #                                       2.1) opens that item straight away, as the reader shows it
+#   scripts/issue.sh publish DIR [OUT]  from one build, the three editions in OUT (default
+#                                       DIR/publish): web/ the web site, package/ the Debian
+#                                       package duskharbor-issueN, ssh/ the folder for SSH with
+#                                       its launcher; installs the packages the build needs
 #
 # An issue folder may come from anyone, so the kit trusts nothing in it: its build trees
 # live outside the folder (build-issues/ in the kit), a .build or any other file the folder
@@ -20,7 +24,8 @@
 #
 # Environment: DH_JOBS (2) parallel compile jobs; DH_ISSUE_BUILD the issue's build tree
 # (build-issues/NAME-HASH; never inside the folder); DH_KIT_TOOLS the tree the kit's tools are
-# built in (build-kit); DH_ISSUE_TOOL and DH_PICGEN ready-built dh_issue and picgen to use.
+# built in (build-kit); DH_ISSUE_TOOL and DH_PICGEN ready-built dh_issue and picgen to use;
+# DH_PACKAGE_RELEASE (1) the release of the package publish makes: raise it to reissue.
 # Exit status: 0 done, 1 the issue has problems or did not build, 2 a bad command line.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd -P)
@@ -28,7 +33,7 @@ jobs=${DH_JOBS:-2}
 tools_tree=${DH_KIT_TOOLS:-$root/build-kit}
 
 usage() {
-  sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,/^# Exit status/p' "$0" | sed 's/^# \{0,1\}//'
 }
 
 # The sed program that escapes every control character (C0 but line ends, DEL, C1 in UTF-8)
@@ -247,17 +252,21 @@ install_files() {
   trap - INT TERM
 }
 
-# Builds the issue in DIR and lays it out in OUT.
-build_issue() {
-  local dir=$1 out=$2 tree checker f name
+# The issue in DIR checked (every problem first, in the layout's own words, before anything is
+# compiled) and its build tree chosen: sets tree.
+check_issue() {
+  local dir=$1 checker
   checker=$(issue_tool) || return 1
-  # Every problem first, in the layout's own words, before anything is compiled.
   "$checker" check "$dir" >/dev/null || return 1
   tree=$(build_tree "$dir") || return 1
-  prepare_out "$dir" "$out" "$tree" || return 1
   if [ -e "$dir/.build" ] || [ -L "$dir/.build" ]; then
     echo "issue.sh: note: $(safe "$dir")/.build is not used (the kit builds in $(safe "$tree")); delete it" >&2
   fi
+}
+
+# The reader compiled with DIR's catalogue, and the issue made, in the build tree.
+compile_issue() {
+  local dir=$1
   if [ ! -f "$tree/build.ninja" ] ||
      ! grep -qxF "DH_ISSUE_SOURCE:PATH=$dir" "$tree/CMakeCache.txt" 2>/dev/null; then
     quietly cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDH_TESTS=OFF \
@@ -269,6 +278,14 @@ build_issue() {
   else
     quietly cmake --build "$tree" -j "$jobs" --target duskharbor issue || return 1
   fi
+}
+
+# Builds the issue in DIR and lays it out in OUT.
+build_issue() {
+  local dir=$1 out=$2 f name
+  check_issue "$dir" || return 1
+  prepare_out "$dir" "$out" "$tree" || return 1
+  compile_issue "$dir" || return 1
   # Checked again: the folder may have changed while the reader compiled.
   prepare_out "$dir" "$out" "$tree" || return 1
   install_files "$out" "$tree" || return 1
@@ -305,6 +322,156 @@ cmd_preview() {
   exec "$out/duskharbor" --open "$2" "$out"
 }
 
+# The Debian packages the editor's commands need: the compilers and libraries of the reader,
+# emscripten, Python and the console fonts for the web site, dpkg-dev and file for the package.
+# The test toolchain (terminals, a browser, sanitizers, test frameworks) stays with the tests'
+# scripts/install-deps.sh.
+editor_packages=(build-essential cmake ninja-build pkg-config libpng-dev libtomlplusplus-dev
+  libchafa-dev libglib2.0-dev python3 emscripten nodejs console-data console-setup-linux
+  dpkg-dev file)
+
+# Installs those of them that are missing (with apt-get; sudo when not root).
+need_packages() {
+  local p missing=() sudo_cmd=""
+  command -v dpkg-query >/dev/null || return 0
+  for p in "${editor_packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -gt 0 ] || return 0
+  echo "issue.sh: installing what publishing needs: ${missing[*]}" >&2
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=sudo
+  { $sudo_cmd apt-get update -qq &&
+    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends \
+      "${missing[@]}"; } >&2 ||
+    refuse "could not install ${missing[*]}: install them, then publish again"
+}
+
+# The issue's number and name as the build compiled them in (the name from code page 437 into
+# UTF-8): sets number and name.
+issue_identity() {
+  local header=$tree/generated/include/menu/issue_catalogue.h literal
+  number=$(sed -n 's/^inline constexpr int kIssueNumber = \([0-9]*\);$/\1/p' "$header")
+  literal=$(sed -n 's/^inline constexpr const char\* kIssueName = "\(.*\)";$/\1/p' "$header")
+  [ -n "$number" ] && [ -n "$literal" ] || refuse "the build's catalogue names no issue number or name"
+  # Printable ASCII but for octal escapes, so printf's format gives the bytes back.
+  name=$(printf "${literal//%/%%}" | iconv -f CP437 -t UTF-8 | LC_ALL=C tr -d '\000-\037\177')
+}
+
+# The SSH folder's note for the operator.
+ssh_readme() {
+  cat <<EOF
+Issue $1, ready to serve over SSH. Copy this folder to the server as it is, for example to
+/srv/duskharbor-issue$1, and make its launcher the ForceCommand of the readers' account:
+
+    Match User magazine
+        ForceCommand exec /srv/duskharbor-issue$1/duskharbor-issue$1
+        SetEnv LANG=C.UTF-8 LC_ALL=C.UTF-8 DUSKHARBOR_SESSIONS_PER_CLIENT=3
+
+The launcher refuses sessions without a terminal and caps the sessions one client holds at
+once (DUSKHARBOR_SESSIONS_PER_CLIENT, 3 by default); its locks need a private folder of the
+account (XDG_RUNTIME_DIR from a login with pam_systemd, or DUSKHARBOR_RUN_DIR). The whole
+account set-up is in the project's docs/serving-over-ssh.md. The package in ../package
+installs the same launcher as /usr/bin/duskharbor-issue$1.
+
+    duskharbor-issue$1   the launcher
+    duskharbor          the reader, with this issue's catalogue compiled in
+    issue/              the issue: DHB1.DAT (the data file), DHB2.DAT (the picture viewer),
+                        DHB3.DAT on (the pictures)
+EOF
+}
+
+# Each edition is made whole in a staging folder inside OUT, then renamed into place; the
+# record of a complete publication, OUT/PUBLISHED, goes before the first rename and comes
+# back after the last, so an interrupted run never leaves editions that look complete
+# together, and the next run clears what it left.
+stage=""
+
+# web/, package/ and ssh/ are replaced only where publish put them (its mark in OUT): in an
+# OUT of the editor's own they may be anyone's.
+publish_out_ours() {
+  local out=$1 part
+  if [ -f "$out/.duskharbor-publish" ] && [ ! -L "$out/.duskharbor-publish" ]; then return 0; fi
+  for part in web package ssh PUBLISHED; do
+    if [ -e "$out/$part" ] || [ -L "$out/$part" ]; then
+      refuse "$(safe "$out/$part") was not made by publish: name another OUT, or remove it"
+    fi
+  done
+}
+
+drop_stage() { [ -z "$stage" ] || rm -rf -- "$stage"; }
+
+cmd_publish() {
+  local dir out start=$SECONDS step number name deb part shown
+  dir=$(issue_dir "${1:-}")
+  out=${2:-$dir/publish}
+  [ $# -le 2 ] || die "publish takes DIR and OUT, no more"
+  need_packages
+  check_issue "$dir" || exit 1
+  prepare_out "$dir" "$out" "$tree" || exit 1
+  out=$(cd "$out" && pwd -P)
+  publish_out_ours "$out"
+  rm -rf -- "$out"/.publish.*
+  compile_issue "$dir" || exit 1
+  issue_identity
+
+  trap 'drop_stage; exit 130' INT TERM
+  trap drop_stage EXIT
+  stage=$(mktemp -d "$out/.publish.XXXXXX")
+
+  # The tree names its installation and package by the issue.
+  quietly cmake "$tree" "-DDH_EDITION_ISSUE=$number" "-DDH_EDITION_NAME=$name" \
+    "-DDH_EDITION_RELEASE=${DH_PACKAGE_RELEASE:-1}" || exit 1
+
+  step=$SECONDS
+  if [ ! -f "$tree/wasm/build.ninja" ]; then
+    echo "issue.sh: first web build of this issue: compiling the reader to WebAssembly in $(safe "$tree/wasm") (a few minutes)" >&2
+  fi
+  quietly "$root/scripts/web-build.sh" "$tree" "$tree/wasm" "$stage/web" || exit 1
+  echo "issue.sh: the web site, $((SECONDS - step)) s" >&2
+
+  step=$SECONDS
+  quietly cpack --config "$tree/CPackConfig.cmake" -G DEB -B "$stage/cpack" || exit 1
+  mkdir "$stage/package"
+  mv -- "$stage"/cpack/*.deb "$stage/package/"
+  rm -rf -- "$stage/cpack"
+  deb=$(basename "$stage"/package/*.deb)
+  echo "issue.sh: the Debian package $(safe "$deb"), $((SECONDS - step)) s" >&2
+
+  step=$SECONDS
+  quietly cmake --install "$tree" --prefix "$stage/root" --strip || exit 1
+  mv -T -- "$stage/root/lib/duskharbor-issue$number" "$stage/ssh"
+  rm -rf -- "$stage/root"
+  ssh_readme "$number" >"$stage/ssh/README"
+  echo "issue.sh: the folder for SSH, $((SECONDS - step)) s" >&2
+
+  # Checked again before anything in OUT changes: the folder may have changed meanwhile.
+  prepare_out "$dir" "$out" "$tree" || exit 1
+  publish_out_ours "$out"
+  printf 'made by scripts/issue.sh publish: its web/, package/ and ssh/ are replaced by the next\n' \
+    >"$stage/mark"
+  mv -T -- "$stage/mark" "$out/.duskharbor-publish"
+  rm -f -- "$out/PUBLISHED"
+  for part in web package ssh; do
+    if [ -e "$out/$part" ] || [ -L "$out/$part" ]; then
+      mv -T -- "$out/$part" "$stage/old-$part"
+    fi
+    mv -T -- "$stage/$part" "$out/$part"
+  done
+  printf 'issue %s of %s Magazine, published whole: web/, package/%s, ssh/\n' "$number" \
+    "$name" "$deb" >"$stage/PUBLISHED"
+  mv -T -- "$stage/PUBLISHED" "$out/PUBLISHED"
+  drop_stage
+  stage=""
+  trap - INT TERM EXIT
+
+  shown=$(safe "$out")
+  echo "Issue $number is published in $shown ($((SECONDS - start)) s):"
+  echo "  $shown/web       the web site: serve this folder (docs/serving-on-the-web.md)"
+  echo "  $shown/package   $(safe "$deb"): sudo apt install $shown/package/$(safe "$deb")"
+  echo "  $shown/ssh       for SSH: copy it to the server, its launcher duskharbor-issue$number"
+  echo "                   the account's ForceCommand (its README, docs/serving-over-ssh.md)"
+}
+
 command=${1:-}
 shift || true
 case "$command" in
@@ -312,7 +479,8 @@ case "$command" in
   check) cmd_check "$@" ;;
   build) cmd_build "$@" ;;
   preview) cmd_preview "$@" ;;
+  publish) cmd_publish "$@" ;;
   -h | --help) usage ;;
   "") usage >&2; exit 2 ;;
-  *) die "unknown command '$(safe "$command")' (new, check, build or preview)" ;;
+  *) die "unknown command '$(safe "$command")' (new, check, build, preview or publish)" ;;
 esac

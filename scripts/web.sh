@@ -10,7 +10,6 @@
 # A native build in BUILD_DIR/native makes what needs the native tools first (the screen
 # tables, the data file, the pictures); emscripten then compiles the program for the page.
 set -euo pipefail
-cd "$(dirname "$0")/.."
 serve=0 port=8080 issue="" dir=""
 while [[ $# -gt 0 ]]; do
   case $1 in
@@ -23,11 +22,21 @@ while [[ $# -gt 0 ]]; do
   esac
   shift
 done
+# DIR and BUILD_DIR are taken from where the command runs; the default build-web is the kit's.
+if [[ -n $issue ]]; then
+  [[ -f $issue/issue.toml ]] || { echo "web.sh: $issue has no issue.toml" >&2; exit 2; }
+  issue=$(cd "$issue" && pwd -P)
+fi
+if [[ -n $dir ]]; then
+  mkdir -p "$dir"
+  dir=$(cd "$dir" && pwd -P)
+fi
+cd "$(dirname "$0")/.."
 dir=${dir:-build-web}
 scripts/install-deps.sh
 
 native_args=(-DDH_TESTS=OFF -DDH_BENCH=OFF -DCMAKE_BUILD_TYPE=Release)
-[[ -n $issue ]] && native_args+=("-DDH_ISSUE_SOURCE=$(cd "$issue" && pwd)")
+[[ -n $issue ]] && native_args+=("-DDH_ISSUE_SOURCE=$issue")
 cmake -S . -B "$dir/native" -G Ninja "${native_args[@]}" >/dev/null
 cmake --build "$dir/native" -j "$(nproc)" --target issue dh_menu >/dev/null
 scripts/web-build.sh "$dir/native" "$dir/wasm" "$dir/site"

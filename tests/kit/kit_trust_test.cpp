@@ -103,6 +103,14 @@ TEST_F(KitTrust, ASymlinkedOutIsNeverWritten) {
   EXPECT_EQ(ReadFile(victim / "duskharbor"), "the editor's own file");
   EXPECT_EQ(ReadFile(victim / "DHB1.DAT"), "the editor's own data");
   EXPECT_FALSE(fs::exists(root_ / "tree/build.ninja")) << "refused before anything was configured";
+
+  // publish's default OUT, DIR/publish, the same way.
+  fs::create_directory_symlink(victim, issue_ / "publish");
+  const Result published = Kit("publish " + Quoted(issue_));
+  EXPECT_EQ(published.status, 1) << published.output;
+  EXPECT_NE(published.output.find("is a symlink"), std::string::npos) << published.output;
+  EXPECT_EQ(std::distance(fs::directory_iterator(victim), fs::directory_iterator()), 2) << "nothing added";
+  EXPECT_FALSE(fs::exists(root_ / "tree/build.ninja"));
 }
 
 TEST_F(KitTrust, AnOutTheKitDidNotMakeIsNeverWritten) {
@@ -112,6 +120,19 @@ TEST_F(KitTrust, AnOutTheKitDidNotMakeIsNeverWritten) {
   EXPECT_EQ(r.status, 1) << r.output;
   EXPECT_NE(r.output.find("was not made by the kit"), std::string::npos) << r.output;
   EXPECT_EQ(ReadFile(issue_ / "out/duskharbor"), "came with the folder");
+  EXPECT_FALSE(fs::exists(root_ / "tree/build.ninja"));
+}
+
+// An OUT of the editor's own that holds a web/ (or package/, ssh/) publish did not make: it is
+// never replaced, and nothing is compiled.
+TEST_F(KitTrust, PublishNeverReplacesWhatItDidNotMake) {
+  const fs::path site = root_ / "outside/site";
+  fs::create_directories(site / "web");
+  WriteFile(site / "web/index.html", "the editor's own page");
+  const Result r = Kit("publish " + Quoted(issue_) + " " + Quoted(site));
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("was not made by publish"), std::string::npos) << r.output;
+  EXPECT_EQ(ReadFile(site / "web/index.html"), "the editor's own page");
   EXPECT_FALSE(fs::exists(root_ / "tree/build.ninja"));
 }
 
@@ -145,7 +166,7 @@ TEST_F(KitTrust, HostileNamesReachTheTerminalEscaped) {
   layout.replace(at, 22, "\"pictures/\\u001b[2Jfeature\\n.png\"");
   WriteFile(evil / "issue.toml", layout);
 
-  for (const std::string command : {"check", "build", "preview"}) {
+  for (const std::string command : {"check", "build", "preview", "publish"}) {
     const Result r = Kit(command + " " + Quoted(evil));
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_FALSE(HasControl(r.output)) << r.output;
