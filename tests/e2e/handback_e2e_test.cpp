@@ -160,17 +160,6 @@ INSTANTIATE_TEST_SUITE_P(
                       GrowCase{"tmux", {"TERM=tmux-256color", "TMUX=/tmp/tmux-1/default,1,0"}, true, false}),
     [](const ::testing::TestParamInfo<GrowCase>& i) { return std::string(i.param.name); });
 
-// A picture: far more background colours than any text screen of the magazine shows.
-bool ShowsPicture(const pty::VtScreen& s) {
-  std::set<int64_t> seen;
-  for (int r = 0; r < s.rows(); ++r)
-    for (int c = 0; c < s.cols(); ++c) {
-      const pty::Cell cell = s.cell(c, r);
-      seen.insert(cell.bg == pty::Cell::kRgb ? (int64_t{1} << 32) + cell.bg_rgb : cell.bg);
-    }
-  return seen.size() > 6;
-}
-
 // Between the greeting and the intro picture, and from the picture back to the menu, the
 // terminal never leaves the alternate screen and never clears in its own colours: on a light
 // theme the reader's screen or background would flash between the two.
@@ -184,7 +173,7 @@ TEST(HandOver, ThePictureViewerGetsAndGivesBackABlackAlternateScreen) {
   run.send("y");
   ASSERT_TRUE(run.wait_until([&] {
     left_alt |= !run.screen().alt_screen();
-    return ShowsPicture(run.screen());
+    return e2e::ShowsPicture(run.screen());
   })) << run.dump();
   run.send(" ");
   ASSERT_TRUE(run.wait_until([&] {

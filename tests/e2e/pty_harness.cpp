@@ -18,6 +18,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace e2e {
@@ -509,6 +510,16 @@ std::string PtyRun::dump() const {
   out += screen_.text();
   out += "\n---";
   return out;
+}
+
+bool ShowsPicture(const pty::VtScreen& s) {
+  std::set<int64_t> seen;
+  for (int r = 0; r < s.rows(); ++r)
+    for (int c = 0; c < s.cols(); ++c) {
+      const pty::Cell cell = s.cell(c, r);
+      seen.insert(cell.bg == pty::Cell::kRgb ? (int64_t{1} << 32) + cell.bg_rgb : cell.bg);
+    }
+  return seen.size() > 6;
 }
 
 }  // namespace e2e

@@ -37,6 +37,10 @@ std::vector<pid_t> ChildPids(pid_t pid);
 // Living processes (other than this one) whose working directory is dir.
 std::vector<pid_t> ProcessesIn(const std::string& dir);
 
+// Whether the screen shows a picture: far more background colours than any text screen of
+// the magazine shows.
+bool ShowsPicture(const pty::VtScreen& s);
+
 class PtyRun {
  public:
   struct Options {

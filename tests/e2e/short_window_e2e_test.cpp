@@ -14,17 +14,6 @@ namespace {
 constexpr int kLeftButton = 0, kMoveNoButton = 35;
 constexpr int kLastRow = 23;  // the window's bottom row
 
-// A picture: far more background colours than any text screen of the magazine shows.
-bool ShowsPicture(const pty::VtScreen& s) {
-  std::set<int64_t> seen;
-  for (int r = 0; r < s.rows(); ++r)
-    for (int c = 0; c < s.cols(); ++c) {
-      const pty::Cell cell = s.cell(c, r);
-      seen.insert(cell.bg == pty::Cell::kRgb ? (int64_t{1} << 32) + cell.bg_rgb : cell.bg);
-    }
-  return seen.size() > 6;
-}
-
 class ShortWindowE2E : public ::testing::Test {
  protected:
   e2e::PtyRun& run() { return *run_; }
@@ -47,9 +36,9 @@ class ShortWindowE2E : public ::testing::Test {
   }
   // A picture, then the key that ends it, back to a text screen showing `after`.
   void picture_then_key(const std::string& after) {
-    ASSERT_TRUE(run().wait_until([&] { return ShowsPicture(screen()); })) << run().dump();
+    ASSERT_TRUE(run().wait_until([&] { return e2e::ShowsPicture(screen()); })) << run().dump();
     run().send(" ");
-    ASSERT_TRUE(run().wait_until([&] { return !ShowsPicture(screen()) && screen().contains(after); }))
+    ASSERT_TRUE(run().wait_until([&] { return !e2e::ShowsPicture(screen()) && screen().contains(after); }))
         << run().dump();
   }
   // The toolbar, on the window's last row, with menu `open`'s title lit.

@@ -11,21 +11,14 @@
 #include <iterator>
 #include <string>
 
+#include "kit_shell.h"
 #include "pty_harness.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteFile(const fs::path& p, const std::string& s) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << s;
-}
+using kit_test::ReadFile;
+using kit_test::WriteFile;
 
 void Replace(const fs::path& p, const std::string& from, const std::string& to) {
   std::string s = ReadFile(p);

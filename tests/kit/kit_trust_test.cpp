@@ -13,30 +13,12 @@
 #include <iterator>
 #include <string>
 
+#include "kit_shell.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteFile(const fs::path& p, const std::string& s) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << s;
-}
-
-std::string Quoted(const fs::path& p) {
-  std::string q = "'";
-  for (char c : p.string()) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-struct Result {
-  int status = -1;
-  std::string output;  // standard output and error, as the terminal would get them
-};
+using namespace kit_test;
 
 // A control character a terminal acts on: C0 but the line end, DEL, C1 in UTF-8.
 bool HasControl(const std::string& s) {
@@ -64,16 +46,8 @@ class KitTrust : public ::testing::Test {
   Result Kit(const std::string& args, const std::string& env = "") const {
     const std::string command = "DH_ISSUE_TOOL=" + Quoted(DH_ISSUE_EXE) + " DH_PICGEN=" + Quoted(DH_PICGEN_EXE) +
                                 " DH_ISSUE_BUILD=" + Quoted(root_ / "tree") + " " + env + " " +
-                                Quoted(fs::path(DH_SOURCE_DIR) / "scripts/issue.sh") + " " + args + " 2>&1";
-    Result r;
-    if (FILE* p = popen(command.c_str(), "r")) {
-      char buf[4096];
-      size_t n;
-      while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-      const int st = pclose(p);
-      r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    }
-    return r;
+                                Quoted(fs::path(DH_SOURCE_DIR) / "scripts/issue.sh") + " " + args;
+    return Shell(command);
   }
 
   // A build tree as a sender would ship it: configuring or building in it runs their command.

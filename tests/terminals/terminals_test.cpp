@@ -52,17 +52,6 @@ int Count(const std::string& hay, const std::string& needle) {
   return n;
 }
 
-// A picture: far more background colours than any text screen of the magazine shows.
-bool ShowsPicture(const pty::VtScreen& s) {
-  std::set<int64_t> seen;
-  for (int r = 0; r < s.rows(); ++r)
-    for (int c = 0; c < s.cols(); ++c) {
-      const pty::Cell cell = s.cell(c, r);
-      seen.insert(cell.bg == pty::Cell::kRgb ? (int64_t{1} << 32) + cell.bg_rgb : cell.bg);
-    }
-  return seen.size() > 6;
-}
-
 // The full path of a program on PATH, as the pty harness runs programs by path.
 std::string Which(const std::string& name) {
   std::string out;
@@ -226,10 +215,10 @@ class ThroughTerminal : public ::testing::TestWithParam<int> {
     return out().wait_until([&] { return !out().screen().contains(text); });
   }
   bool wait_picture() {
-    return out().wait_until([&] { return ShowsPicture(out().screen()); });
+    return out().wait_until([&] { return e2e::ShowsPicture(out().screen()); });
   }
   bool wait_text_screen(const char* text) {
-    return out().wait_until([&] { return !ShowsPicture(out().screen()) && out().screen().contains(text); });
+    return out().wait_until([&] { return !e2e::ShowsPicture(out().screen()) && out().screen().contains(text); });
   }
 
   test::ScopedIssueDir dir_;

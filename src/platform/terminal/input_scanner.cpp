@@ -386,22 +386,16 @@ void InputScanner::dispatch_csi(uint8_t final, ScanSink& sink) {
   const size_t len = seq_len_;
   enter(State::kGround);
   if (!p.ok) return;
-  if (final == 't' && !p.prefix && p.n == 3) {  // a window report: no key ends in 't'
+  const auto answer = [&](TerminalAnswer::Kind kind) {
     TerminalAnswer a;
-    a.kind = TerminalAnswer::kWindowReport;
+    a.kind = kind;
     a.data = seq_;
     a.len = len;
     sink.on_answer(a);
-    return;
-  }
-  if (final == 'n' && !p.prefix && p.n == 1) {  // a status report: no key ends in 'n' either
-    TerminalAnswer a;
-    a.kind = TerminalAnswer::kStatusReport;
-    a.data = seq_;
-    a.len = len;
-    sink.on_answer(a);
-    return;
-  }
+  };
+  // A window report and a status report: no key ends in 't' or in 'n'.
+  if (final == 't' && !p.prefix && p.n == 3) return answer(TerminalAnswer::kWindowReport);
+  if (final == 'n' && !p.prefix && p.n == 1) return answer(TerminalAnswer::kStatusReport);
   if (p.prefix == '<') {  // SGR mouse
     if ((final == 'M' || final == 'm') && p.n == 3) Mouse(p.v[0], p.v[1], p.v[2], true, final == 'm', sink);
     return;
