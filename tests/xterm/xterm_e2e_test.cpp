@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -318,9 +319,14 @@ TEST_P(LeftAsFound, NothingAtTheShellsInputAndTheCursorStyleBack) {
     }
     ASSERT_TRUE(x.key("y"));
     ASSERT_TRUE(x.wait_for(shot("intro"), ShowsPicture));
-    // The intro picture's 320x200 mode fills a 4:3 screen.
+    // The intro picture's 320x200 mode fills a 4:3 screen. The terminal paints a sixel picture
+    // band by band, so a shot taken early holds only its top: wait for the whole of it.
     if (run.vte) {
-      EXPECT_NEAR(LitBoxAspect(x.last()), 4.0 / 3, 4.0 / 3 * 0.02);
+      const auto four_by_three = [](const xt::Shot& s) {
+        return ShowsPicture(s) && std::abs(LitBoxAspect(s) - 4.0 / 3) <= 4.0 / 3 * 0.02;
+      };
+      EXPECT_TRUE(x.wait_for(shot("intro_whole"), four_by_three))
+          << "the lit box of the intro picture is " << LitBoxAspect(x.last()) << " wide to 1 high, not 4:3";
     }
     ASSERT_TRUE(x.key("space"));
     ASSERT_TRUE(x.wait_for(shot("menu1"), [&](const xt::Shot& s) { return XtermE2E::menu_open(x, s, 4, 30, 17); }));
