@@ -37,6 +37,8 @@ void MouseDriver::power_on() {
   motion_x_ = motion_y_ = 0;
   mickey_x_ = 8; mickey_y_ = 16;
   last_x_ = last_y_ = -1;
+  seen_x_ = x_; seen_y_ = y_;
+  held_count_ = 0;
   motion_rest_x_ = motion_rest_y_ = 0;
   protect_set_ = protect_hidden_ = false;
   drawn_shown_ = false;
@@ -57,6 +59,10 @@ void MouseDriver::reset() {
   motion_x_ = motion_y_ = 0;
   mickey_x_ = 8; mickey_y_ = 16;
   protect_set_ = protect_hidden_ = false;
+  // A reset puts the pointer where the program knows it is; what was held back is dropped
+  // with the counters it would have changed.
+  seen_x_ = x_; seen_y_ = y_;
+  held_count_ = 0;
   // last_x_/last_y_ stay: the mouse on the desk did not move, so motion goes on from there.
   touch();
 }
@@ -111,14 +117,22 @@ void MouseDriver::interrupt(Regs& r) {
       unseen_presses_ = 0;
       r.cx = word(x_);
       r.dx = word(y_);
+      seen_x_ = x_;
+      seen_y_ = y_;
+      release_held(false);  // the place is read: its button changes follow
       break;
     case kSetPosition:
+      release_held(true);
       set_position(sword(r.cx), sword(r.dx));
+      seen_x_ = x_;
+      seen_y_ = y_;
       break;
     case kPressInfo:
+      release_held(true);
       button_info(r, presses_);
       break;
     case kReleaseInfo:
+      release_held(true);
       button_info(r, releases_);
       break;
     case kRangeX:
@@ -132,6 +146,7 @@ void MouseDriver::interrupt(Regs& r) {
       set_position(x_, y_);
       break;
     case kMotion:
+      release_held(true);
       r.cx = motion_x_;
       r.dx = motion_y_;
       motion_x_ = motion_y_ = 0;
@@ -188,11 +203,41 @@ void MouseDriver::host_report_units(int x, int y, uint8_t buttons) {
   }
   last_x_ = x;
   last_y_ = y;
-  set_position(x, y);
-  update_buttons(buttons & kButtonMask);
+  const Report r{x, y, static_cast<uint8_t>(buttons & kButtonMask)};
+  if (held_count_ == kHeldReports) release_held(true);
+  if (held_count_ > 0 || !deliver(r)) {
+    held_[held_count_++] = r;
+    touch();  // the pointer is drawn where the mouse is, whatever the program has read
+  }
 }
 
-void MouseDriver::host_release_all() { update_buttons(0); }
+bool MouseDriver::deliver(const Report& r) {
+  set_position(r.x, r.y);
+  if (r.buttons != buttons_ && (x_ != seen_x_ || y_ != seen_y_)) return false;
+  update_buttons(r.buttons);
+  return true;
+}
+
+void MouseDriver::release_held(bool all) {
+  int done = 0;
+  while (done < held_count_) {
+    const Report& r = held_[done];
+    if (all) {
+      set_position(r.x, r.y);
+      update_buttons(r.buttons);
+    } else if (!deliver(r)) {
+      break;
+    }
+    ++done;
+  }
+  std::copy(held_ + done, held_ + held_count_, held_);
+  held_count_ -= done;
+}
+
+void MouseDriver::host_release_all() {
+  release_held(true);
+  update_buttons(0);
+}
 
 bool MouseDriver::pointer_shown() const {
   if (!installed_ || level_ != 0 || protect_hidden_) return false;
@@ -200,8 +245,12 @@ bool MouseDriver::pointer_shown() const {
   return col >= 0 && col < kColumns && row >= 0 && row < screen_rows();
 }
 
-int MouseDriver::pointer_col() const { return cell_of(x_); }
-int MouseDriver::pointer_row() const { return cell_of(y_); }
+int MouseDriver::pointer_col() const {
+  return cell_of(held_count_ ? std::clamp(held_[held_count_ - 1].x, min_x_, max_x_) : x_);
+}
+int MouseDriver::pointer_row() const {
+  return cell_of(held_count_ ? std::clamp(held_[held_count_ - 1].y, min_y_, max_y_) : y_);
+}
 
 void MouseDriver::touch() {
   const bool shown = pointer_shown();

@@ -19,6 +19,15 @@
 // - A press is shown by at least one status read (3): a button pressed and released between
 //   two reads is reported held once. A terminal may deliver a click's press and release in
 //   one read of its input, and a program that polls would otherwise never see the click.
+// - The pointer is seen at rest before a button changes there: a button change reported at a
+//   place the program has not yet read (function 3) is held back, the pointer alone moving,
+//   until the next status read has shown the new place; function 3 then sees the change one
+//   read later. A hand cannot press at a place the pointer never passed, but a terminal may
+//   send the last move and the press in one read, or a touch press without any move; a
+//   program that clicks the item it selected by hovering would otherwise run the item
+//   selected before. The pointer is drawn at the newest place all the while. Functions 5, 6
+//   and 11 and the host losing its buttons take everything
+//   held back first, so counters stay exact.
 // - Functions 5 and 6 with a button number other than 0, 1, 2 report no transitions and the
 //   current position.
 // - The pointer is drawn only while the level is 0 and its cell lies on the visible screen.
@@ -79,6 +88,13 @@ class MouseDriver {
   };
   static constexpr int kButtons = 3;  // left, right, middle: DOS bit order
 
+  // A host report not yet applied: the pointer place (units, on the screen) and buttons.
+  struct Report {
+    int x = 0, y = 0;
+    uint8_t buttons = 0;
+  };
+  static constexpr int kHeldReports = 32;  // beyond this a program is not polling: apply
+
   struct Transitions {
     uint16_t count = 0;
     uint16_t x = 0, y = 0;  // position at the last one
@@ -88,6 +104,11 @@ class MouseDriver {
   void set_position(int x, int y);  // clamped to the ranges
   void button_info(Regs& r, Transitions (&t)[kButtons]);
   void update_buttons(uint8_t now);
+  // Applies a report, or holds it back (moving the pointer alone) while its button change
+  // would come at a place the program has not read; false when held.
+  bool deliver(const Report& r);
+  // Applies the held reports while each may be; with all, every one.
+  void release_held(bool all);
   bool in_protected_area() const;
   // Bump the generation when what the presenter draws changed.
   void touch();
@@ -102,6 +123,9 @@ class MouseDriver {
   uint16_t motion_x_ = 0, motion_y_ = 0;  // mickeys, two's complement
   int mickey_x_ = 8, mickey_y_ = 16;
   int last_x_ = -1, last_y_ = -1;  // host position of the last report, -1 before the first
+  int seen_x_ = 320, seen_y_ = 100;  // where the program last read the pointer (function 3)
+  Report held_[kHeldReports];
+  int held_count_ = 0;
   int motion_rest_x_ = 0, motion_rest_y_ = 0;  // mickey fractions not yet counted
   bool protect_set_ = false, protect_hidden_ = false;
   int protect_x1_ = 0, protect_y1_ = 0, protect_x2_ = 0, protect_y2_ = 0;

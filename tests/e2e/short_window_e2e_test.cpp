@@ -79,15 +79,24 @@ TEST_F(ShortWindowE2E, AWholeRunByKeysAndClicks) {
   click(6, kLastRow);
   ASSERT_TRUE(run().wait_until([&] { return toolbar_with(1); })) << run().dump();
 
-  // The pointer onto the second item's row selects it; a click in the box opens it.
+  // The pointer onto the second item's row selects it; a click on the first, with no move
+  // before it, selects it and opens it (the pointer is seen where it was pressed).
   ASSERT_TRUE(run().wait_text("Beatings and Masturbations")) << run().dump();
-  const int second = row_of("Beatings and Masturbations");
-  run().send_mouse(40, second, kMoveNoButton, true);
-  run().send_mouse(40, row_of("About the Magazine"), kMoveNoButton, true);
-  ASSERT_TRUE(run().wait_until([&] {
-    return pty::DosBg(screen().cell(40, row_of("About the Magazine"))) == 7;
-  })) << run().dump();
-  click(40, row_of("About the Magazine"));
+  const int first = row_of("About the Magazine"), second = row_of("Beatings and Masturbations");
+  // A selected label is white on the box's light grey; the others are black on it.
+  const auto selected = [&](int row) {
+    const std::string label = row == first ? "About the Magazine" : "Beatings and Masturbations";
+    const pty::Cell c = screen().cell(40 - static_cast<int>(label.size()) / 2 - 1, row);
+    return c.ch == char32_t(label[0]) && pty::DosFg(c) == 15 && pty::DosBg(c) == 7;
+  };
+  // Only a move the menu's loop sees selects: one made while the box still grows is where the
+  // loop starts from, so the pointer moves along the row until the selection follows.
+  for (int i = 0; i < 40 && !selected(second); ++i) {
+    run().send_mouse(40 + i % 2, second, kMoveNoButton, true);
+    run().wait_until([&] { return selected(second); }, 250);
+  }
+  ASSERT_TRUE(run().wait_until([&] { return selected(second) && !selected(first); })) << run().dump();
+  click(40, first);
 
   // The reader: its figure on the top row, the bar with ESC, UP and DOWN in view; the
   // reader's ESC, clicked, goes back.

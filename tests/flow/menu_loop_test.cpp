@@ -248,7 +248,9 @@ TEST_P(HeldButtonTest, RunsTheSelectedItemOnEveryPass) {
   on_action = [] {
     if (runs.size() == 5) pc::machine().mouse.host_report(40 - 1, 20 - 1, 0);
   };
-  host().mouse_at(100, 40, 20, GetParam());  // item 2's row; item 1 is selected
+  host().mouse_at(100, 40, 20, 0);  // item 2's row: hovering selects it
+  host().ext_key_at(200, scan::kUp);  // item 1 by key; the pointer rests on item 2
+  host().mouse_at(300, 40, 20, GetParam());
   run(1000);
   ASSERT_EQ(runs.size(), 5u);
   for (const ActionRun& r : runs) EXPECT_EQ(r.menu * 10 + r.select, 11);

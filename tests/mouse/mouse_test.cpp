@@ -143,6 +143,7 @@ TEST_F(MouseModuleTest, StatusInUnitsAndTextCells) {
   host().mouse_at(0, 3, 4, 2);
   host().advance_to_ms(0);
   int x, y, button;
+  GetTextMouseStatus(&x, &y, &button);  // the pointer at its new place first
   GetTextMouseStatus(&x, &y, &button);
   EXPECT_EQ(button, 2);  // the right button alone, passed through
   EXPECT_EQ(x, 3);

@@ -138,6 +138,7 @@ TEST_F(MouseDriverTest, ReportsMoveThePointerToTheCellsFirstUnit) {
   reset();
   for (const Case& c : cases) {
     report(c.col, c.row, c.buttons);
+    status();  // the new place first; its buttons on the next read
     const Regs s = status();
     EXPECT_EQ(s.cx, c.x) << c.col << "," << c.row;
     EXPECT_EQ(s.dx, c.y) << c.col << "," << c.row;
@@ -145,8 +146,82 @@ TEST_F(MouseDriverTest, ReportsMoveThePointerToTheCellsFirstUnit) {
   }
 }
 
+// A press reported with a move (one read of a terminal's input, a touch): the program reads
+// the pointer at its new place with the buttons as they were, then the press there; a press
+// where the pointer was read comes at once; transitions and motion never wait.
+TEST_F(MouseDriverTest, ThePointerIsSeenAtRestBeforeAPressAtANewPlace) {
+  reset();
+  report(10, 5, 0);
+  EXPECT_EQ(status().cx, 72);
+  report(20, 7, 0);                  // a move,
+  report(30, 9, 0);                  // another,
+  report(30, 9, pc::kButtonLeft);    // the press and the release where it ended,
+  report(30, 9, 0);
+  Regs s = status();
+  EXPECT_EQ(s.cx, 232);
+  EXPECT_EQ(s.dx, 64);
+  EXPECT_EQ(s.bx, 0);
+  s = status();
+  EXPECT_EQ(s.cx, 232);
+  EXPECT_EQ(s.bx, pc::kButtonLeft);  // a click between two reads is seen once
+  EXPECT_EQ(status().bx, 0);
+
+  report(30, 9, pc::kButtonRight);   // where the program read it: at once
+  EXPECT_EQ(status().bx, pc::kButtonRight);
+  report(30, 9, 0);
+
+  // Press at a new place, then a drag on: the press is read where it was made.
+  report(40, 3, pc::kButtonLeft);
+  report(50, 4, pc::kButtonLeft);
+  report(50, 4, 0);
+  EXPECT_EQ(status().cx, 312);
+  s = status();
+  EXPECT_EQ(s.cx, 392);  // dragged with the button held
+  EXPECT_EQ(s.bx, pc::kButtonLeft);
+  s = status();
+  EXPECT_EQ(s.cx, 392);
+  EXPECT_EQ(s.bx, 0);
+
+  // Counters and motion take what was held back at once.
+  report(5, 5, pc::kButtonMiddle);
+  report(5, 5, 0);
+  const Regs press = call(5, 2);
+  EXPECT_EQ(press.bx, 1);
+  EXPECT_EQ(press.cx, 32);
+  EXPECT_EQ(call(6, 2).bx, 1);
+  EXPECT_EQ(status().bx, pc::kButtonMiddle);  // and status sees it once
+
+  // A host that loses its buttons, or a reset, ends what was held back.
+  report(70, 20, pc::kButtonLeft);
+  drv().host_release_all();
+  s = status();
+  EXPECT_EQ(s.cx, 552);
+  EXPECT_EQ(s.bx, pc::kButtonLeft);  // the press happened; it is seen once
+  EXPECT_EQ(status().bx, 0);
+  report(2, 2, pc::kButtonLeft);
+  reset();
+  EXPECT_EQ(status().bx, 0);
+  EXPECT_EQ(status().bx, 0);
+}
+
+// A program that never reads the pointer holds back a bounded number of reports.
+TEST_F(MouseDriverTest, ReportsHeldBackAreBounded) {
+  reset();
+  for (int i = 0; i < 10000; ++i) report(1 + i % 80, 1 + i % 25, (i & 1) ? pc::kButtonLeft : 0);
+  report(3, 3, 0);
+  EXPECT_EQ(drv().pointer_col(), 2);  // drawn where the mouse is
+  // Each read lets the program catch up; it is there within the bound.
+  Regs s;
+  for (int i = 0; i <= 32 && !(s.cx == 16 && s.dx == 16 && s.bx == 0); ++i) s = status();
+  EXPECT_EQ(s.cx, 16);
+  EXPECT_EQ(s.dx, 16);
+  EXPECT_EQ(s.bx, 0);
+}
+
 TEST_F(MouseDriverTest, AClickBetweenTwoReadsIsSeenOnce) {
   reset();
+  report(5, 5, 0);
+  status();
   report(5, 5, pc::kButtonRight);
   report(5, 5, 0);
   EXPECT_EQ(status().bx, pc::kButtonRight);

@@ -213,6 +213,7 @@ TEST_P(PromptButtonTest, CountsOnlyAtTheThirdStep) {
   Select(6);
   EnableMouse();
   WatchPrompt([this, c](uint64_t t0) {
+    host().mouse_at(t0 + 1, 40, 10, 0);  // the pointer there before the press, as a hand moves it
     host().mouse_at(t0 + c.down, 40, 10, c.buttons);
     host().mouse_at(t0 + c.up, 40, 10, 0);
     host().key_at(t0 + 1050, 'k');
