@@ -36,16 +36,21 @@ int main(int argc, char** argv) {
   }
   // The terminal is asked once it is in raw mode, so the answers are neither echoed nor
   // left for the magazine; a key pressed meanwhile still ends the picture once it is shown.
-  term.take_over();
+  if (!term.take_over()) {
+    std::fprintf(stderr, "picview: the terminal does not take raw mode, so keys cannot be read\n");
+    return 1;
+  }
+  // What the environment says about the terminal, decided once, as the magazine decides it.
+  const pc::TerminalEnvironment env = pc::DecideEnvironment(pc::EnvironmentVariables::OfProcess());
   picview::ReaderInput input;
   const picview::Probed answers =
-      picview::AskTerminal(term.input_fd(), term.output_fd(), 1'000'000, input);
+      picview::AskTerminal(env, term.input_fd(), term.output_fd(), 1'000'000, input);
   // The cell's pixels, where the window size has none, as the answers give them for the size
   // the terminal had when asked.
   picview::Screen asked;
   term.size(&asked.cols, &asked.rows, &asked.px_w, &asked.px_h);
   const picview::CellSize cell = picview::CellFromAnswers(answers, asked.cols, asked.rows);
-  picview::Renderer renderer(answers);
+  picview::Renderer renderer(answers, env);
   term.set_kitty_images(renderer.graphics() == picview::Graphics::Kitty);
 
   // Resizes come in storms: after each frame they are held back for the pacer's gap, then

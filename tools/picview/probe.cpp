@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 
 #include "platform/terminal/capabilities.h"
 #include "platform/terminal/tty.h"
@@ -71,17 +70,16 @@ Probed Learned(const pc::CapabilityProbe& probe, const ReaderInput& input) {
   return r;
 }
 
-Probed AskTerminal(int in_fd, int out_fd, uint64_t limit_us, ReaderInput& input) {
+Probed AskTerminal(const pc::TerminalEnvironment& env, int in_fd, int out_fd, uint64_t limit_us,
+                   ReaderInput& input) {
   Probed r;
-  if (!pc::QueriesAreSafe(std::getenv("TERM"), std::getenv("STY"))) return r;
+  if (!env.ask) return r;
   DrainStale(in_fd, input);
   pc::CapabilityProbe probe;
   input.listen(&probe);
   // Under a multiplexer the kitty query's APC would be taken for a title.
-  const bool multiplexed =
-      pc::UnderMultiplexer(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
   const std::string query = pc::CapabilityQuery(
-      {.colour = true, .kitty = !multiplexed, .name = true, .cell_size = true});
+      {.colour = true, .kitty = !env.multiplexed(), .name = true, .cell_size = true});
   pc::WriteAll(out_fd, query.data(), query.size());
   const uint64_t start = NowUs();
   probe.sent(start);

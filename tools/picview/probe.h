@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/terminal/capabilities.h"
+#include "platform/terminal/terminal_environment.h"
 #include "reader_input.h"
 
 namespace picview {
@@ -24,11 +25,13 @@ struct Probed {
   bool key = false;       // the reader pressed a key or clicked meanwhile
 };
 
-// Asks on out_fd and reads the answers from in_fd, which must be in raw mode, through input.
+// Asks on out_fd and reads the answers from in_fd, which must be in raw mode, through input;
+// nothing where env says queries are unsafe, no kitty query under a multiplexer.
 // Input already waiting is read first: its keys count, its answers belong to someone else.
 // Keys typed meanwhile are not lost: they set `key` (and stay in input). Answers never count
 // as keys; late ones, after the probe, are skipped by input all the same.
-Probed AskTerminal(int in_fd, int out_fd, uint64_t limit_us, ReaderInput& input);
+Probed AskTerminal(const pc::TerminalEnvironment& env, int in_fd, int out_fd, uint64_t limit_us,
+                   ReaderInput& input);
 
 // What a probe has learned, and whether input saw the reader's key or click: AskTerminal's
 // answer once it stops listening, apart from the terminal (the fuzz target drives it too).

@@ -1,14 +1,10 @@
 #include "reader_input.h"
 
-#include <time.h>
+#include "platform/terminal/terminal_session.h"
 
 namespace picview {
 
-uint64_t NowUs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1'000'000 + static_cast<uint64_t>(ts.tv_nsec) / 1000;
-}
+uint64_t NowUs() { return pc::MonotonicUs(); }
 
 void ReaderInput::feed(const uint8_t* data, size_t n, uint64_t now_us) {
   now_us_ = now_us;

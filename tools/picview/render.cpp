@@ -232,7 +232,8 @@ Placement Place(const Picture& pic, const Options& opt, const Screen& window, Gr
   return p;
 }
 
-Renderer::Renderer(const Probed& answers) : impl_(new Impl) {
+Renderer::Renderer(const Probed& answers, const pc::TerminalEnvironment& terminal)
+    : impl_(new Impl) {
   // chafa's worker threads, whenever they start, must not take the signals the terminal's
   // guard acts on in the main flow.
   const pc::guard::HoldSignals hold;
@@ -242,13 +243,9 @@ Renderer::Renderer(const Probed& answers) : impl_(new Impl) {
   auto have = [this](ChafaTermSeq s) { return chafa_term_info_have_seq(impl_->term, s); };
   // Whether an erase shows the black it was given, as the magazine's own screen decides it;
   // under a multiplexer (GNU screen) it shows the terminal's default background instead.
-  const char* term = std::getenv("TERM");
-  impl_->bce = pc::ProfileForTerm(term).bce &&
-               !pc::UnderMultiplexer(term, std::getenv("TMUX"), std::getenv("STY"));
+  impl_->bce = terminal.bce();
   // The depth as the magazine chooses it: environment and override, upgraded by the answers.
-  const char* colors = std::getenv("DUSKHARBOR_COLORS");
-  pc::ColorDepth depth = pc::DepthFromEnvironment(term, std::getenv("COLORTERM"), colors);
-  if (answers.direct_colour && !pc::ParseDepth(colors, &depth)) depth = pc::ColorDepth::k24bit;
+  const pc::ColorDepth depth = terminal.depth_after(answers.direct_colour);
   impl_->truecolor = depth == pc::ColorDepth::k24bit;
 
   // What the terminal answered beats chafa's guess from the environment, the fallback.

@@ -35,7 +35,11 @@ Placement Place(const Picture& pic, const Options& opt, const Screen& window, Gr
 // the picture, and unless suppressed the key-hint line on the last row.
 class Renderer {
  public:
-  explicit Renderer(const Probed& answers);
+  // What env says (depth, background colour erase) as the magazine decides it, upgraded by
+  // the answers; the process's own environment unless given.
+  explicit Renderer(const Probed& answers,
+                    const pc::TerminalEnvironment& terminal =
+                        pc::DecideEnvironment(pc::EnvironmentVariables::OfProcess()));
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;

@@ -1,7 +1,8 @@
-// The terminal the picture is shown on: taken over in raw mode on the alternate screen with
-// the cursor hidden and mouse clicks reported, and given back exactly as it was found on
-// every way out — normal end, error, or a signal. The device, the raw modes, the emergency
-// restore, the signals and the suspend are the magazine's own terminal library.
+// The terminal the picture is shown on: the magazine's terminal session (pc::TerminalSession)
+// with the viewer's modes — the alternate screen with the cursor hidden and mouse clicks
+// reported — and what only the viewer does: resizes held back between paced frames, kitty
+// images deleted on the way out, the hand-back to the magazine that keeps the screen black, and
+// never taking the terminal again once the program that started it is gone.
 #pragma once
 #include <sys/types.h>
 
@@ -9,8 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/terminal/terminal_guard.h"
-#include "platform/terminal/tty.h"
+#include "platform/terminal/terminal_session.h"
 #include "reader_input.h"
 
 namespace picview {
@@ -18,7 +18,6 @@ namespace picview {
 class Terminal {
  public:
   Terminal() = default;
-  ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
@@ -27,14 +26,15 @@ class Terminal {
   bool open(std::string* error);
   // Raw mode, alternate screen, cursor hidden, mouse clicks reported. Signals that end the
   // program restore the terminal first; a suspend gives it back and wait() takes it again on
-  // resume, asking for a redraw.
-  void take_over();
+  // resume, asking for a redraw. False when the terminal refused raw mode (keys could not be
+  // read): nothing changed.
+  bool take_over();
   // Idempotent. Once begun, finished before any fatal signal is acted on.
   void give_back();
 
-  void write(std::string_view bytes);
-  int input_fd() const { return tty_.in_fd(); }
-  int output_fd() const { return tty_.out_fd(); }
+  void write(std::string_view bytes) { session_.write(bytes); }
+  int input_fd() const { return session_.in_fd(); }
+  int output_fd() const { return session_.out_fd(); }
   // Size in cells and, when the terminal reports it, in pixels (0 when unknown).
   void size(int* cols, int* rows, int* px_w, int* px_h) const;
 
@@ -53,20 +53,15 @@ class Terminal {
   void set_kitty_images(bool on);
 
  private:
-  void enter();
-  void leave(int when);
-  std::string teardown() const;
+  void set_sequences();
   // After a stop: once in the foreground again, takes the terminal back; false when it is no
-  // longer ours (the program that started us is gone).
+  // longer ours (the program that started us is gone) or refuses raw mode.
   bool resume();
   bool parent_gone() const;
 
-  pc::Tty tty_;
-  pc::guard::WakePipe wake_;  // the signals' pipe: wakes the input wait
-  pid_t parent_ = 0;        // the process that started us, at take-over
+  pc::TerminalSession session_;
+  pid_t parent_ = 0;  // the process that started us, at take-over
   bool kitty_ = false;
-  bool installed_ = false;  // the guard's handlers are ours
-  bool active_ = false;     // the terminal is in our modes
 };
 
 }  // namespace picview

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/terminal/palette.h"
+#include "platform/terminal/terminal_answer.h"
 
 namespace pc {
 
@@ -38,22 +39,6 @@ bool UnderMultiplexer(const char* term, const char* tmux, const char* screen_ses
 // (the Linux console, dumb terminals, GNU screen, which passes strings to its own terminal).
 bool ShouldAskColour(const char* term, const char* colorterm, const char* override,
                      const char* screen_session);
-
-// A reply the input decoder recognised, as it came (introducer and terminator stripped).
-struct TerminalAnswer {
-  enum Kind : uint8_t {
-    kPrimaryAttributes,    // CSI ? ... c   (DA1; data without the '?' and the 'c')
-    kSecondaryAttributes,  // CSI > ... c   (DA2)
-    kDeviceControl,        // ESC P ... ST  (XTGETTCAP, DECRQSS, XTVERSION)
-    kApplication,          // ESC _ ... ST  (kitty graphics)
-    kStatusReport,         // CSI n n  (DSR: the terminal's status, 0 for "ready")
-    kWindowReport,         // CSI 4|6|8 ; a ; b t  (window pixels, cell pixels, text area)
-    kLastKind = kWindowReport,
-  };
-  Kind kind = kPrimaryAttributes;
-  const uint8_t* data = nullptr;
-  size_t len = 0;
-};
 
 // What one batch asks.
 struct Questions {

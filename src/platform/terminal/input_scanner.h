@@ -22,7 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/terminal/capabilities.h"
+#include "platform/terminal/terminal_answer.h"
 
 namespace pc {
 

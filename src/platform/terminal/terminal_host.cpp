@@ -4,8 +4,6 @@
 #include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,9 +17,9 @@
 #include "platform/terminal/input_decoder.h"
 #include "platform/terminal/presenter.h"
 #include "platform/terminal/sequences.h"
+#include "platform/terminal/terminal_environment.h"
 #include "platform/terminal/terminal_guard.h"
-#include "platform/terminal/terminal_profile.h"
-#include "platform/terminal/tty.h"
+#include "platform/terminal/terminal_session.h"
 
 namespace pc {
 namespace {
@@ -42,68 +40,40 @@ constexpr std::string_view kReleaseRequest = "\x1bP\x1b[5n\x1b\\";
 constexpr uint64_t kReleaseGapUs = 100'000;
 constexpr uint64_t kReleaseGiveUpUs = 1'000'000;
 
-bool EnvIs(const char* name, const char* value) {
-  const char* v = getenv(name);
-  return v && strcmp(v, value) == 0;
-}
-
-// What the environment says about the terminal and the user's wishes.
+// What the run sets on the terminal, from the environment decided once.
 struct Settings {
+  TerminalEnvironment env;
   TerminalModes modes;
-  ColorDepth depth = ColorDepth::k16;
-  bool depth_fixed = false;  // DUSKHARBOR_COLORS chose it: answers change nothing
-  bool ask = false;          // the terminal may be asked at all
-  bool ask_colour = false;   // ask the terminal whether it shows more than the environment says
-  bool multiplexed = false;  // inside tmux or GNU screen: the window is not ours to size
   bool release_held_esc = false;  // inside GNU screen with mouse reporting on
-  uint64_t esc_timeout_us = 0;  // 0: the decoder's own default
 
-  static Settings FromEnvironment() {
-    Settings s;
-    // The Linux console (before 6.18) and GNU screen (altscreen off by default) ignore the
-    // alternate screen: the picture stays where it is drawn.
-    s.modes.alt_screen = !EnvIs("TERM", "linux") && getenv("STY") == nullptr;
-    s.modes.mouse = !EnvIs("DUSKHARBOR_MOUSE", "0") && !EnvIs("TERM", "dumb");
-    const char* term = getenv("TERM");
-    const char* colorterm = getenv("COLORTERM");
-    const char* colors = getenv("DUSKHARBOR_COLORS");
-    s.depth = DepthFromEnvironment(term, colorterm, colors);
-    s.depth_fixed = ParseDepth(colors, &s.depth);
-    s.ask = QueriesAreSafe(term, getenv("STY"));
-    s.ask_colour = ShouldAskColour(term, colorterm, colors, getenv("STY"));
-    s.multiplexed = UnderMultiplexer(term, getenv("TMUX"), getenv("STY"));
-    s.release_held_esc = s.modes.mouse && getenv("STY") != nullptr;
-    if (const char* ms = getenv("DUSKHARBOR_ESC_MS")) {
-      const long v = atol(ms);
-      if (v > 0 && v <= 2000) s.esc_timeout_us = static_cast<uint64_t>(v) * 1000;
-    }
-    return s;
+  explicit Settings(const TerminalEnvironment& e) : env(e) {
+    modes.alt_screen = e.alt_screen;
+    modes.mouse = e.mouse;
+    release_held_esc = e.mouse && e.in_screen;
   }
 };
 
 // Thrown inside the host when the terminal went away; the run ends without further writes.
 [[noreturn]] void ThrowLost() { throw RunAborted("terminal lost", 0); }
 
+// The adapter between the terminal session and the PC: the PC's screen presented, the
+// terminal's input decoded for it, its waits slept in the session's.
 class TerminalHost final : public Host, private InputSink, private TerminalLender {
  public:
-  TerminalHost(Tty& tty, const Settings& s) : tty_(tty), settings_(s) {
+  TerminalHost(TerminalSession& session, const Settings& s) : session_(session), settings_(s) {
     frame_.reserve(256 * 1024);
     make_sequences();
-    presenter_.set_profile(ProfileForTerm(getenv("TERM")));
-    presenter_.set_depth(s.depth);
-    presenter_.set_notice_hint(
-        NoticeHintFor(getenv("TERM"), getenv("TMUX"), getenv("STY"), getenv("KITTY_WINDOW_ID")));
-    if (s.esc_timeout_us) decoder_.set_esc_timeout_us(s.esc_timeout_us);
+    presenter_.set_profile(s.env.profile);
+    presenter_.set_depth(s.env.depth);
+    presenter_.set_notice_hint(s.env.notice_hint);
+    if (s.env.esc_timeout_us) decoder_.set_esc_timeout_us(s.env.esc_timeout_us);
   }
-
-  const guard::WakePipe& wake() const { return wake_; }
 
   // The capability queries, once, in one write; the answers arrive as input meanwhile.
   void ask_capabilities() {
-    if (!settings_.ask) return;
-    const std::string q = CapabilityQuery(
-        {.colour = settings_.ask_colour, .cursor_style = settings_.modes.dos_cursor});
-    if (!tty_.write_all(q.data(), q.size())) lost_ = true;
+    if (!settings_.env.ask) return;
+    session_.write(CapabilityQuery(
+        {.colour = settings_.env.ask_colour, .cursor_style = settings_.modes.dos_cursor}));
     probe_.sent(now_us());
   }
 
@@ -112,61 +82,53 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
   // size goes back at the end. Not inside a multiplexer: its pane is not the window.
   void fit_window() {
     int cols, rows;
-    tty_.size(cols, rows);
-    if (!settings_.ask || settings_.multiplexed || cols <= 0 || rows <= 0 ||
+    session_.size(cols, rows);
+    if (!settings_.env.ask || settings_.env.multiplexed() || cols <= 0 || rows <= 0 ||
         (cols >= kMinCols && rows >= kMinRows))
       return;
     grown_cols_ = std::max(cols, kMinCols);
     grown_rows_ = std::max(rows, kMinRows);
-    const std::string grow = WindowSize(grown_cols_, grown_rows_);
-    if (!tty_.write_all(grow.data(), grow.size())) {
-      lost_ = true;
-      return;
-    }
+    if (!session_.write(WindowSize(grown_cols_, grown_rows_))) return;
     reader_cols_ = cols;
     reader_rows_ = rows;
     if (await_size(grown_cols_, grown_rows_)) {
       // Only a window seen to grow on request is shrunk back: one the reader sizes by hand
-      // later is theirs.
+      // later is theirs. From now on a fatal signal gives it back too.
       size_back_ = WindowSize(reader_cols_, reader_rows_);
-      arm();
+      make_sequences();
     }
-    guard::TakeEvents();  // the resize is taken right here
-    tty_.size(cols, rows);
+    session_.take_events();  // the resize is taken right here
+    session_.size(cols, rows);
     presenter_.set_size(cols, rows);
     presenter_.invalidate();
   }
-  bool lost() const { return lost_; }
-
   // Waits, a moment at most, until the window has the size asked for; true when it came.
   bool await_size(int want_cols, int want_rows) {
     const uint64_t until = now_us() + kGrowWaitUs;
+    const guard::WakePipe& wake = session_.wake();
     for (uint64_t now = now_us(); now < until; now = now_us()) {
       int cols, rows;
-      tty_.size(cols, rows);
+      session_.size(cols, rows);
       if (cols == want_cols && rows == want_rows) return true;
-      pollfd p{wake_.read_fd(), POLLIN, 0};
-      if (poll(&p, wake_.read_fd() >= 0 ? 1 : 0, static_cast<int>((until - now + 999) / 1000)) > 0)
-        wake_.drain();
+      // Only the signals' pipe: keys typed meanwhile stay for the run.
+      pollfd p{wake.read_fd(), POLLIN, 0};
+      if (poll(&p, wake.read_fd() >= 0 ? 1 : 0, static_cast<int>((until - now + 999) / 1000)) > 0)
+        wake.drain();
     }
     int cols, rows;
-    tty_.size(cols, rows);
+    session_.size(cols, rows);
     return cols == want_cols && rows == want_rows;
   }
 
-  uint64_t now_us() override {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<uint64_t>(ts.tv_sec) * 1'000'000 + static_cast<uint64_t>(ts.tv_nsec) / 1000;
-  }
+  uint64_t now_us() override { return MonotonicUs(); }
 
   void present() override {
-    if (lost_) ThrowLost();
+    if (lost()) ThrowLost();
     if (!lent_ && !frame()) ThrowLost();
   }
 
   void wait_input(int64_t timeout_us, WaitKind) override {
-    if (lost_) ThrowLost();
+    if (lost()) ThrowLost();
     const uint64_t start = now_us();
     // A program streaming output polls for keys between bytes. Looking at the terminal once a
     // millisecond is as good for the keys and saves a system call per byte; the clock itself
@@ -186,21 +148,10 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
       // A decoder deadline that does not move on must not turn this into a busy loop.
       if (wake <= now && wake != deadline && wake != blink && wake != release) wake = now + 1000;
 
-      pollfd fds[2] = {{tty_.in_fd(), POLLIN, 0}, {wake_.read_fd(), POLLIN, 0}};
-      const int ms = wake == kNever ? -1 : wake <= now ? 0 : static_cast<int>(std::min<uint64_t>((wake - now + 999) / 1000, 60'000));
-      const int r = poll(fds, wake_.read_fd() >= 0 ? 2 : 1, ms);
-      if (r < 0 && errno != EINTR) lose();
-      if (r > 0) {
-        if (fds[0].revents & POLLIN)
-          read_input();
-        else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))
-          lose();
-        // The pipe only says a signal came; its flags are taken right after.
-        if (fds[1].revents & POLLIN) {
-          wake_.drain();
-          handle_events();
-        }
-      }
+      const unsigned woke = session_.wait(wake);
+      if (woke & TerminalSession::kGone) lose();
+      if (woke & TerminalSession::kInput) read_input();
+      if (woke & TerminalSession::kSignal) handle_events();
       now = now_us();
       decoder_.expire(now, *this);
       release_held_esc(now);
@@ -216,9 +167,9 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
 
   void beep() override {
     const uint64_t now = now_us();
-    if (lost_ || lent_ || (last_bell_us_ && now - last_bell_us_ < kBellGapUs)) return;
+    if (lost() || lent_ || (last_bell_us_ && now - last_bell_us_ < kBellGapUs)) return;
     last_bell_us_ = now;
-    if (!tty_.write_all("\a", 1)) lost_ = true;
+    session_.write("\a");
   }
 
   // A child process has the terminal for its run.
@@ -226,19 +177,16 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
     return RunChildProgram(path, argv, *this);
   }
 
-  // Takes the terminal: raw modes, set-up sequences, size, a clean slate for the presenter.
-  // False when the terminal refused raw mode: nothing is sent, the guard is disarmed (the
-  // modes are as they were) and the terminal counts as lost, since keys cannot be read.
+  // Takes the terminal (the session's take-over), and gives the presenter its size and a clean
+  // slate. False when the terminal refused raw mode: nothing is sent, the modes are as they
+  // were, and the terminal counts as lost, since keys cannot be read.
   bool enter() {
-    arm();
-    if (!tty_.make_raw()) {
-      guard::Disarm();
-      lost_ = true;
+    if (!session_.take_over()) {
+      session_.mark_gone();
       return false;
     }
-    if (!tty_.write_all(setup_.data(), setup_.size())) lost_ = true;
     int cols, rows;
-    tty_.size(cols, rows);
+    session_.size(cols, rows);
     presenter_.set_size(cols, rows);
     presenter_.invalidate();
     decoder_.reset();
@@ -251,22 +199,13 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
   void leave(int when, bool hand_over = false) {
     // Answers still on their way would land in whatever reads the terminal next.
     await_owed_answers();
-    // The guard stays armed until the terminal is back: a signal arriving half-way still
-    // restores it (a second teardown does no harm).
-    const std::string& bytes = hand_over ? handover_ : teardown_;
-    if (!lost_ && !tty_.write_all(bytes.data(), bytes.size())) lost_ = true;
-    if (!tty_.restore_modes(lost_ ? TCSANOW : when)) {
-      // Still armed, so the way out tries the modes once more.
-      lost_ = true;
-      return;
-    }
-    guard::Disarm();
+    session_.give_back(when, hand_over ? std::string_view(handover_) : std::string_view());
   }
 
   // The end of the run: the terminal back, and the last screen left visible in the shell.
   void finish() {
-    if (lost_) {
-      guard::EmergencyRestore(false);
+    if (lost()) {
+      session_.abandon();
       return;
     }
     if (lent_) {
@@ -276,15 +215,15 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
     // Without the alternate screen the picture stays where it is: bring it up to date.
     if (!settings_.modes.alt_screen) frame();
     leave(TCSADRAIN);
-    if (lost_) {
-      guard::EmergencyRestore(false);
+    if (lost()) {
+      session_.abandon();
       return;
     }
     give_size_back();
     frame_.clear();
     if (settings_.modes.alt_screen) {
       int cols, rows;
-      tty_.size(cols, rows);
+      session_.size(cols, rows);
       AppendFinalScreen(machine(), cols > 0 ? cols : presenter_.cols(), frame_);
     } else {
       // The picture stays where it was drawn: the prompt goes below it.
@@ -294,7 +233,7 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
       frame_ += rows > 0 ? ";1H\r\n" : "H";
     }
     frame_ += "\x1b[0m";
-    tty_.write_all(frame_.data(), frame_.size());
+    session_.write(frame_);
   }
 
   // The reader's window size back, unless the reader has sized it since, and waited for: the
@@ -302,9 +241,9 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
   // into the scrollback), so they go into the window the reader will keep.
   void give_size_back() {
     int cols, rows;
-    tty_.size(cols, rows);
+    session_.size(cols, rows);
     if (size_back_.empty() || cols != grown_cols_ || rows != grown_rows_) return;
-    if (!tty_.write_all(size_back_.data(), size_back_.size())) return;
+    if (!session_.write(size_back_)) return;
     await_size(reader_cols_, reader_rows_);
   }
 
@@ -335,20 +274,16 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
     }
     if (!probe_.on_answer(a, now_us())) return;
     // kitty over SSH, where TERM may say less: its own name tells the notice's key.
-    if (probe_.version().rfind("kitty", 0) == 0 && !settings_.multiplexed) {
+    if (probe_.version().rfind("kitty", 0) == 0 && !settings_.env.multiplexed()) {
       presenter_.set_notice_hint(NoticeHint::kKitty);
       if (presenter_.cols() < kMinCols || presenter_.rows() < kMinViewRows) repaint_ = true;
     }
     if (probe_.cursor_style() >= 0 && settings_.modes.reader_cursor < 0 && settings_.modes.dos_cursor) {
       settings_.modes.reader_cursor = probe_.cursor_style();
       make_sequences();
-      if (!lent_) {
-        arm();
-        if (!tty_.write_all("\x1b[3 q", 5)) lost_ = true;
-      }
+      if (!lent_) session_.write("\x1b[3 q");
     }
-    if (settings_.depth_fixed) return;
-    const ColorDepth d = UpgradedDepth(settings_.depth, probe_);
+    const ColorDepth d = settings_.env.depth_after(probe_.direct_colour());
     if (d == presenter_.depth()) return;
     presenter_.set_depth(d);
     repaint_ = true;
@@ -356,25 +291,23 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
 
   // Around a child program: never throws, so the child is always waited for.
   void lend() override {
-    if (lost_ || lent_) return;
-    if (!frame()) {
-      lost_ = true;
-      return;
-    }
+    if (lost() || lent_) return;
+    if (!frame()) return;
     leave(TCSADRAIN, settings_.modes.alt_screen);
     // Should the magazine die while the child has the terminal, the child is ended first and
     // then everything it may have turned on is turned off, the alternate screen included.
-    guard::Arm(tty_.out_fd(), tty_.saved(), TeardownSequence(TerminalModes{}) + size_back_);
+    session_.arm_lent(TeardownSequence(TerminalModes{}) + size_back_);
     lent_ = true;
   }
   void take_back() override {
-    if (lost_ || !lent_) return;
+    if (lost() || !lent_) return;
     lent_ = false;
-    if (!enter() || !frame()) lost_ = true;
+    if (enter()) frame();
   }
 
+  bool lost() const { return session_.gone(); }
   [[noreturn]] void lose() {
-    lost_ = true;
+    session_.mark_gone();
     ThrowLost();
   }
 
@@ -386,9 +319,9 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
   // EIO, ENXIO, or end of file).
   bool read_some() {
     uint8_t buf[4096];
-    const ssize_t n = read(tty_.in_fd(), buf, sizeof buf);
+    const ssize_t n = session_.read(buf, sizeof buf);
     if (n > 0) decoder_.feed(buf, static_cast<size_t>(n), now_us(), *this);
-    return n > 0 || (n < 0 && (errno == EINTR || errno == EAGAIN));
+    return n >= 0;
   }
 
   // When the next request to release a held Esc is due (or the one out is given up on).
@@ -397,12 +330,12 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
     return release_asked_us_ ? release_asked_us_ + kReleaseGiveUpUs : last_release_us_ + kReleaseGapUs;
   }
   void release_held_esc(uint64_t now) {
-    if (lost_ || now < next_release_us()) return;
+    if (lost() || now < next_release_us()) return;
     if (release_asked_us_) {
       release_given_up_ = true;  // the terminal does not answer: asking again would only cost
       return;
     }
-    if (!tty_.write_all(kReleaseRequest.data(), kReleaseRequest.size())) lost_ = true;
+    session_.write(kReleaseRequest);
     release_asked_us_ = now;
   }
 
@@ -411,23 +344,21 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
   void await_owed_answers() {
     const uint64_t until = now_us() + kOwedAnswersUs;
     auto owed = [&](uint64_t now) { return probe_.pending(now) || (release_asked_us_ && !release_given_up_); };
-    for (uint64_t now = now_us(); !lost_ && owed(now) && now < until; now = now_us()) {
-      pollfd p{tty_.in_fd(), POLLIN, 0};
+    for (uint64_t now = now_us(); !lost() && owed(now) && now < until; now = now_us()) {
+      pollfd p{session_.in_fd(), POLLIN, 0};
       const int r = poll(&p, 1, static_cast<int>((until - now + 999) / 1000));
-      if (r < 0 && errno != EINTR) lost_ = true;
-      if (r > 0 && (!(p.revents & POLLIN) || !read_some())) lost_ = true;
+      if (r < 0 && errno != EINTR) session_.mark_gone();
+      if (r > 0 && (!(p.revents & POLLIN) || !read_some())) session_.mark_gone();
     }
   }
 
-  // The take-over and give-back sequences for the modes as they stand.
+  // The take-over and give-back sequences for the modes as they stand; a fatal signal gives
+  // back the terminal as the run would, window size included.
   void make_sequences() {
-    setup_ = SetupSequence(settings_.modes);
-    teardown_ = TeardownSequence(settings_.modes);
+    session_.set_sequences(SetupSequence(settings_.modes), TeardownSequence(settings_.modes),
+                           size_back_);
     handover_ = HandOverSequence(settings_.modes);
   }
-
-  // From now on a fatal signal gives back the terminal as the run would, window size included.
-  void arm() { guard::Arm(tty_.out_fd(), tty_.saved(), teardown_ + size_back_); }
 
   static std::string WindowSize(int cols, int rows) {
     return "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(cols) + "t";
@@ -448,7 +379,7 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
 
   // Acts on the signals noted since the last call (no system call when there were none).
   void handle_events() {
-    const unsigned ev = guard::TakeEvents();
+    const unsigned ev = session_.take_events();
     if (lent_) {
       // A child program has the terminal; taking it back re-reads everything anyway.
       return;
@@ -461,7 +392,7 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
       if (!enter() || !frame()) lose();
     } else if (ev & guard::kResize) {
       int cols, rows;
-      tty_.size(cols, rows);
+      session_.size(cols, rows);
       presenter_.set_size(cols, rows);
       presenter_.invalidate();  // terminals differ in what a resize does to their contents
       if (!frame()) lose();
@@ -470,36 +401,30 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
 
   void suspend() {
     // Without a shell to go back to, a stop would only hand the terminal back in line mode.
-    if (!guard::CanBeSuspended()) return;
+    if (!TerminalSession::CanSuspend()) return;
     leave(TCSADRAIN);
-    if (lost_) ThrowLost();
-    guard::StopSelf();
-    guard::TakeEvents();  // the SIGCONT that woke us is handled right here
-    wait_until_foreground();
+    if (lost()) ThrowLost();
+    session_.suspend();
     if (!enter() || !frame()) lose();
   }
 
-  void wait_until_foreground() { guard::AwaitForeground(tty_.in_fd(), wake_); }
+  void wait_until_foreground() { session_.await_foreground(); }
 
   // Renders and writes one frame; false when the terminal is gone.
   bool frame() {
-    if (lost_) return false;
+    if (lost()) return false;
     presenter_.render(machine(), now_us(), frame_);
-    if (frame_.empty()) return true;
-    if (!tty_.write_all(frame_.data(), frame_.size())) lost_ = true;
-    return !lost_;
+    return frame_.empty() || session_.write(frame_);
   }
 
-  Tty& tty_;
+  TerminalSession& session_;
   Settings settings_;
   Presenter presenter_;
   InputDecoder decoder_;
   CapabilityProbe probe_;
   bool repaint_ = false;  // the depth changed: draw everything again at once
   std::string frame_;
-  std::string setup_, teardown_, handover_;
-  guard::WakePipe wake_;
-  bool lost_ = false;
+  std::string handover_;
   bool lent_ = false;
   bool delivered_ = false;
   bool interrupted_ = false;
@@ -517,29 +442,29 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
 }  // namespace
 
 int RunOnTerminal(int (*program)()) {
-  static Tty tty;
-  if (!tty.open()) {
+  // Static, as the host: the PC keeps pointing at its host after the run.
+  static TerminalSession session;
+  std::string error;
+  if (!session.open(&error)) {
     fprintf(stderr, "duskharbor: no terminal to run on (standard input and output are not "
                     "terminals, and /dev/tty cannot be opened)\n");
     return 1;
   }
-  const Settings settings = Settings::FromEnvironment();
+  const Settings settings(DecideEnvironment(EnvironmentVariables::OfProcess()));
   // The picture viewer, handed the alternate screen black, hands it back the same way.
   if (settings.modes.alt_screen)
     setenv(kHandOverVariable, kHandOverBlack, 1);
   else
     unsetenv(kHandOverVariable);
-  // Static: the PC keeps pointing at its host after the run.
-  static TerminalHost host(tty, settings);
+  static TerminalHost host(session, settings);
 
   Machine& m = machine();
   m.attach(&host);
   m.power_on();
   m.mouse.set_installed(settings.modes.mouse);
 
-  guard::Install(host.wake());
   if (!host.enter()) {
-    guard::Uninstall();
+    session.close();
     fprintf(stderr, "duskharbor: the terminal does not take raw mode, so keys cannot be read\n");
     return 1;
   }
@@ -552,7 +477,7 @@ int RunOnTerminal(int (*program)()) {
     status = e.status;
   }
   host.finish();
-  guard::Uninstall();
+  session.close();
   return status;
 }
 
