@@ -57,7 +57,7 @@ bool Typed(Key k, Key* out) {
 
 bool KeyFromDom(std::string_view key, std::string_view code, Modifiers mods, Key* out) {
   for (const Named& n : kNamed)
-    if (n.key == key) return Typed(BiosKey(n.named, mods), out);
+    if (n.key == key) return Typed(TypedKey(n.named, mods), out);
   if (mods.alt || mods.ctrl) {
     if (const uint8_t ch = UsCharOfCode(code)) return Typed(BiosCharKey(ch, mods), out);
   }
