@@ -6,6 +6,7 @@
 
 #include "platform/cp437.h"
 #include "platform/machine.h"
+#include "platform/terminal/cursor_cost.h"
 #include "platform/terminal/size_notice.h"
 
 namespace pc {
@@ -16,30 +17,6 @@ constexpr const char* kSyncEnd = "\x1b[?2026l";
 constexpr const char* kCursorHide = "\x1b[?25l";
 constexpr const char* kCursorShow = "\x1b[?25h";
 constexpr Pen kBlankPen{7, 0};
-
-int Digits(int v) { return v >= 100 ? 3 : v >= 10 ? 2 : 1; }
-
-// "CSI n X" with n left out when it is 1 (the default of every sequence used here).
-void AppendCsi(std::string& out, int n, char final) {
-  out += "\x1b[";
-  if (n != 1) AppendDecimal(out, static_cast<unsigned>(n));
-  out += final;
-}
-int CsiCost(int n) { return n == 1 ? 3 : 3 + Digits(n); }
-
-void AppendCup(std::string& out, int col, int row) {
-  out += "\x1b[";
-  if (row != 0 || col != 0) AppendDecimal(out, static_cast<unsigned>(row + 1));
-  if (col != 0) {
-    out += ';';
-    AppendDecimal(out, static_cast<unsigned>(col + 1));
-  }
-  out += 'H';
-}
-int CupCost(int col, int row) {
-  if (col == 0) return row == 0 ? 3 : 3 + Digits(row + 1);
-  return 4 + Digits(row + 1) + Digits(col + 1);
-}
 
 size_t GlyphBytes(uint8_t ch) {
   char utf8[4];
@@ -168,67 +145,11 @@ void Presenter::set_fill(Term& t, uint8_t bg, std::string& out) const {
   t.pen = want;
 }
 
-// Moves in the PC's cells; the absolute sequences (CUP, CHA, VPA) and CR see the terminal's.
+// Moves in the PC's cells; the terminal's cells are those plus the screen's origin.
 void Presenter::move_to(Term& t, int col, int row, std::string& out) const {
   if (t.row == row && t.col == col) return;
-  const int tcol = col + off_x_, trow = row + off_y_;
-  int best = CupCost(tcol, trow);
-  enum RowWay { kRowStay, kLf, kCud, kCuu, kVpa } row_way = kRowStay;
-  enum ColWay { kColStay, kCr, kCha, kCuf, kCub, kBs, kCrCuf } col_way = kColStay;
-  bool relative = false;
-  if (t.row >= 0) {
-    int row_cost = 0;
-    RowWay rw = kRowStay;
-    if (row != t.row) {
-      const int k = std::abs(row - t.row);
-      row_cost = CsiCost(k);
-      rw = row > t.row ? kCud : kCuu;
-      if (row > t.row && k < row_cost) row_cost = k, rw = kLf;
-      if (profile_.vpa && 3 + Digits(trow + 1) - (trow == 0) < row_cost)
-        row_cost = trow == 0 ? 3 : 3 + Digits(trow + 1), rw = kVpa;
-    }
-    int col_cost = INT_MAX;
-    ColWay cw = kColStay;
-    auto consider = [&](ColWay w, int cost) {
-      if (cost < col_cost) col_cost = cost, cw = w;
-    };
-    if (t.col >= 0 && col == t.col) consider(kColStay, 0);
-    if (tcol == 0) consider(kCr, 1);
-    consider(kCha, tcol == 0 ? 3 : 3 + Digits(tcol + 1));
-    if (tcol > 0) consider(kCrCuf, 1 + CsiCost(tcol));
-    if (t.col >= 0 && col > t.col) consider(kCuf, CsiCost(col - t.col));
-    if (t.col >= 0 && col < t.col) {
-      consider(kCub, CsiCost(t.col - col));
-      consider(kBs, t.col - col);
-    }
-    if (row_cost + col_cost < best) {
-      best = row_cost + col_cost;
-      row_way = rw;
-      col_way = cw;
-      relative = true;
-    }
-  }
-  if (!relative) {
-    AppendCup(out, tcol, trow);
-  } else {
-    const int k = std::abs(row - t.row);
-    switch (row_way) {
-      case kRowStay: break;
-      case kLf: out.append(static_cast<size_t>(k), '\n'); break;
-      case kCud: AppendCsi(out, k, 'B'); break;
-      case kCuu: AppendCsi(out, k, 'A'); break;
-      case kVpa: AppendCsi(out, trow + 1, 'd'); break;
-    }
-    switch (col_way) {
-      case kColStay: break;
-      case kCr: out += '\r'; break;
-      case kCha: AppendCsi(out, tcol + 1, 'G'); break;
-      case kCuf: AppendCsi(out, col - t.col, 'C'); break;
-      case kCub: AppendCsi(out, t.col - col, 'D'); break;
-      case kBs: out.append(static_cast<size_t>(t.col - col), '\b'); break;
-      case kCrCuf: out += '\r'; AppendCsi(out, tcol, 'C'); break;
-    }
-  }
+  AppendCursorMove(out, t.col >= 0 ? t.col + off_x_ : -1, t.row >= 0 ? t.row + off_y_ : -1,
+                   col + off_x_, row + off_y_, profile_.vpa);
   t.col = col;
   t.row = row;
 }
@@ -316,7 +237,7 @@ void Presenter::paint_row(Term& t, int row, std::string& out) {
     // A short run of unchanged cells is cheaper to send again than to jump over.
     const int gap = col - t.col;
     if (t.row == row && t.col >= 0 && gap > 0 && gap <= 8) {
-      const size_t jump = std::min(CsiCost(gap), 3 + Digits(col + 1));
+      const size_t jump = std::min(CsiCost(gap), AbsoluteCost(col));
       if (resend_cost(t, row, t.col, col) <= jump)
         for (int c = t.col; c < col; ++c) put_cell(t, c, row, out);
     }
