@@ -35,7 +35,9 @@ TEST(CursorCostTest, TakesTheShortestWay) {
     std::string out;
     pc::AppendCursorMove(out, c.from_col, c.from_row, c.col, c.row, c.vpa);
     EXPECT_EQ(out, c.bytes) << c.what;
-    if (c.from_row < 0) EXPECT_EQ(out.size(), static_cast<size_t>(pc::CupCost(c.col, c.row))) << c.what;
+    if (c.from_row < 0) {
+      EXPECT_EQ(out.size(), static_cast<size_t>(pc::CupCost(c.col, c.row))) << c.what;
+    }
   }
 }
 
