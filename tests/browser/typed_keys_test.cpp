@@ -18,8 +18,8 @@ using pc::NamedKey;
 struct NamedCase {
   NamedKey k;
   const char* dom;  // KeyboardEvent.key
-  // xterm's encoding: CSI {csi}{final} with "1;m" or "n;m" inserted for modifiers; nullptr
-  // where a terminal sends a plain byte and reports no modifiers.
+  // xterm's encoding: CSI {csi}{final}, SS3 {final} for F1-F4 alone, "1;m" or "n;m" put in
+  // for modifiers; nullptr where a terminal sends a plain byte and reports no modifiers.
   const char* csi;
   char final;
 };
@@ -47,7 +47,8 @@ std::vector<Modifiers> AllModifiers() {
 
 std::string Xterm(const NamedCase& c, Modifiers m) {
   const int wire = 1 + (m.shift ? 1 : 0) + (m.alt ? 2 : 0) + (m.ctrl ? 4 : 0) + (m.other ? 8 : 0);
-  std::string s = "\x1b[";
+  const bool f1_to_f4 = c.final >= 'P' && c.final <= 'S';
+  std::string s = wire == 1 && f1_to_f4 ? "\x1bO" : "\x1b[";
   if (wire == 1) {
     s += c.csi;
   } else {
@@ -95,7 +96,9 @@ TEST(TypedKeysTest, BothHostsTypeWhatTheKeyMapTypes) {
                                (m.ctrl ? "+Ctrl" : "") + (m.alt ? "+Alt" : "") +
                                (m.other ? "+Meta" : "");
       EXPECT_EQ(Show(FromPage(c, m)), Show(expected)) << "page: " << what;
-      if (c.csi) EXPECT_EQ(Show(FromTerminal(Xterm(c, m))), Show(expected)) << "terminal: " << what;
+      if (c.csi) {
+        EXPECT_EQ(Show(FromTerminal(Xterm(c, m))), Show(expected)) << "terminal: " << what;
+      }
     }
   }
 }
