@@ -37,6 +37,10 @@ class Host {
   // for it. Returns its exit status (0..255), kSignalStatusBase + signal when a signal killed
   // it, or kCannotRun when it cannot be run. The default host can run nothing.
   virtual int run_program(const char* path, const char* const argv[]) { return kCannotRun; }
+
+  // Bytes of memory a newly started program could have now, clamped to 32 bits, as the
+  // machine under the host tells it; 0 from a host that cannot tell.
+  virtual uint32_t free_memory_bytes() { return 0; }
 };
 
 }  // namespace pc

@@ -59,6 +59,7 @@ constexpr uint8_t kDigitScan[10] = {0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x
 }  // namespace
 
 Key BiosKey(NamedKey k, Modifiers m) {
+  if (m.other) return kNone;
   const Row& r = kRows[static_cast<int>(k)];
   // Alt wins over Ctrl, Ctrl over Shift, as the BIOS tests them.
   if (m.alt) return r.alt;
@@ -74,7 +75,13 @@ uint8_t ScanOfCharKey(uint8_t ch) {
   return 0;
 }
 
+Key TypedKey(NamedKey k, Modifiers m) {
+  const Key code = BiosKey(k, m);
+  return ClassicBiosCode(code) ? code : kNone;
+}
+
 Key BiosCharKey(uint8_t ch, Modifiers m) {
+  if (m.other) return kNone;
   const bool letter = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
   if (m.alt) {
     // Alt+digit has its own scan codes on the BIOS (78h for 1 .. 81h for 0).

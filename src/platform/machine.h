@@ -19,14 +19,11 @@ struct Cursor {
   bool visible = true;
 };
 
-// Thrown out of a wait when the run must end at once (Ctrl+C, the terminal went away, or a
-// headless script that has run out of input).
+// Thrown out of a wait by the host when the run must end at once (Ctrl+C, the terminal went
+// away).
 struct RunAborted : std::runtime_error {
   int status;
   RunAborted(const char* why, int st) : std::runtime_error(why), status(st) {}
-};
-struct ScriptEnd : std::runtime_error {
-  ScriptEnd() : std::runtime_error("headless script exhausted") {}
 };
 
 class Machine {

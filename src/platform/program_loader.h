@@ -1,5 +1,5 @@
 // Running another program and waiting for it, as a DOS loader does, and the memory figures
-// it would report. The program is run by the machine's host (see Host::run_program).
+// it would report. The host runs the program and knows the memory (see Host).
 #pragma once
 #include <cstdint>
 
@@ -14,8 +14,8 @@ namespace pc {
 // be run: no path or program name, or the host cannot run it.
 int run_program(const char* path, const char* const argv[]);
 
-// Bytes of memory a newly started program could have now: the kernel's estimate of
-// available memory, clamped to 32 bits.
+// Bytes of memory a newly started program could have now, as the host tells it
+// (Host::free_memory_bytes).
 uint32_t free_memory_bytes();
 
 }  // namespace pc

@@ -114,24 +114,26 @@ const std::vector<Case> kCases = {
     {"f1_f4_vt220", {{0, CSI "11~" CSI "12~" CSI "13~" CSI "14~"}}, {X(0x3B), X(0x3C), X(0x3D), X(0x3E)}},
     {"f1_f5_linux_console", {{0, CSI "[A" CSI "[B" CSI "[C" CSI "[D" CSI "[E"}},
      {X(0x3B), X(0x3C), X(0x3D), X(0x3E), X(0x3F)}},
-    {"f5_f12", {{0, CSI "15~" CSI "17~" CSI "18~" CSI "19~" CSI "20~" CSI "21~" CSI "23~" CSI "24~"}},
-     {X(0x3F), X(0x40), X(0x41), X(0x42), X(0x43), X(0x44), X(0x85), X(0x86)}},
+    // F11 and F12 have codes only the enhanced keyboard call reads; getch never sees them.
+    {"f5_f10_and_no_f11_f12", {{0, CSI "15~" CSI "17~" CSI "18~" CSI "19~" CSI "20~" CSI "21~" CSI "23~" CSI "24~"}},
+     {X(0x3F), X(0x40), X(0x41), X(0x42), X(0x43), X(0x44)}},
     {"shift_tab", {{0, CSI "Z" ESC "\t"}}, {X(0x0F), X(0x0F)}},
     {"keypad_application_mode", {{0, SS3 "M" SS3 "q" SS3 "k"}}, {K(13), K('1'), K('+')}},
 
-    // --- Modifiers: mapped where the BIOS has a code, dropped otherwise ---
+    // --- Modifiers: as the BIOS files them, nothing where only the enhanced call has a code ---
     {"ctrl_left_right", {{0, CSI "1;5D" CSI "1;5C"}}, {X(0x73), X(0x74)}},
     {"ctrl_home_end_pages", {{0, CSI "1;5H" CSI "1;5F" CSI "5;5~" CSI "6;5~"}}, {X(0x77), X(0x75), X(0x84), X(0x76)}},
     {"shift_ctrl_alt_function_keys", {{0, CSI "1;2P" CSI "15;2~" CSI "17;5~" CSI "1;3Q" CSI "21;3~"}},
      {X(0x54), X(0x58), X(0x63), X(0x69), X(0x71)}},
     {"modifier_1_is_plain", {{0, CSI "1;1A"}}, {X(0x48)}},
-    {"modified_keys_without_dos_code_dropped",
-     {{0, CSI "1;2A" CSI "1;9A" CSI "3;5~" CSI "23;2~" CSI "1;6D" "x"}}, {K('x')}},
+    // Shift+Up is Up, Meta+Up and Ctrl+Del nothing, Shift+F11 nothing, Ctrl+Shift+Left Ctrl+Left.
+    {"modifiers_the_bios_ignores_or_lacks",
+     {{0, CSI "1;2A" CSI "1;9A" CSI "3;5~" CSI "23;2~" CSI "1;6D" "x"}}, {X(0x48), X(0x73), K('x')}},
     {"old_ss3_modifier_forms", {{0, SS3 "5D" SS3 "1;5C"}}, {X(0x73), X(0x74)}},
     {"rxvt_ctrl_forms", {{0, CSI "5^" CSI "11^" CSI "8^" SS3 "d" SS3 "c" SS3 "a" CSI "a"}},
      {X(0x84), X(0x5E), X(0x75), X(0x73), X(0x74)}},
-    {"rxvt_shift_form_at_end_of_input", {{0, CSI "7$"}}, {}},
-    {"rxvt_shift_form_then_key", {{0, CSI "7$" "\r" CSI "2$ "}}, {K(13), K(' ')}},
+    {"rxvt_shift_form_at_end_of_input", {{0, CSI "7$"}}, {X(0x47)}},
+    {"rxvt_shift_form_then_key", {{0, CSI "7$" "\r" CSI "2$ "}}, {X(0x47), K(13), X(0x52), K(' ')}},
     {"dollar_as_intermediate_byte", {{0, CSI "2$y" "z"}}, {K('z')}},
     {"alt_letter", {{0, ESC "x" ESC "Q"}}, {X(0x2D), X(0x10)}},
     // ESC and a printable character the PC has no Alt key for: the Esc key, then the character

@@ -75,4 +75,45 @@ TEST(KeyMapTest, ClassicCodesAreThoseOfThePcAtBios) {
   EXPECT_TRUE(pc::ClassicBiosCode(pc::BiosCharKey('0', {false, false, true})));
 }
 
+// What the original keyboard call gives a program for a named key with modifiers: the BIOS's
+// code for the strongest modifier, the plain code where the BIOS ignores the modifier, and
+// nothing where only the enhanced keyboard has a code.
+TEST(KeyMapTest, TypedKeysAreWhatTheOriginalKeyboardCallGives) {
+  constexpr Modifiers kShift{.shift = true}, kCtrl{.ctrl = true}, kAlt{.alt = true};
+  struct Case {
+    const char* what;
+    NamedKey k;
+    Modifiers m;
+    uint8_t ascii, scan;
+  };
+  const Case cases[] = {
+      {"Up", NamedKey::kUp, {}, 0, 0x48},
+      {"Shift+Up: the grey keys hide Shift", NamedKey::kUp, kShift, 0, 0x48},
+      {"Shift+PgDn", NamedKey::kPgDn, kShift, 0, 0x51},
+      {"Ctrl+Up: enhanced only", NamedKey::kUp, kCtrl, 0, 0},
+      {"Alt+Up: enhanced only", NamedKey::kUp, kAlt, 0, 0},
+      {"Ctrl+Left", NamedKey::kLeft, kCtrl, 0, 0x73},
+      {"Ctrl+Shift+Left: Ctrl wins", NamedKey::kLeft, {.shift = true, .ctrl = true}, 0, 0x73},
+      {"Ctrl+PgUp: the last classic code", NamedKey::kPgUp, kCtrl, 0, 0x84},
+      {"Ctrl+Delete: enhanced only", NamedKey::kDelete, kCtrl, 0, 0},
+      {"Shift+F1", NamedKey::kF1, kShift, 0, 0x54},
+      {"Ctrl+Alt+F1: Alt wins", NamedKey::kF1, {.ctrl = true, .alt = true}, 0, 0x68},
+      {"F11: enhanced only", NamedKey::kF11, {}, 0, 0},
+      {"Shift+F12", NamedKey::kF12, kShift, 0, 0},
+      {"Shift+Tab", NamedKey::kTab, kShift, 0, 0x0F},
+      {"Ctrl+Tab: enhanced only", NamedKey::kTab, kCtrl, 0, 0},
+      {"Ctrl+Esc is Esc", NamedKey::kEsc, kCtrl, 0x1B, 0x01},
+      {"Alt+Esc: enhanced only", NamedKey::kEsc, kAlt, 0, 0},
+      {"Shift+Enter is Enter", NamedKey::kEnter, kShift, 0x0D, 0x1C},
+      {"Ctrl+Enter is line feed", NamedKey::kEnter, kCtrl, 0x0A, 0x1C},
+      {"Meta+Up: no PC key", NamedKey::kUp, {.other = true}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const Key k = pc::TypedKey(c.k, c.m);
+    EXPECT_EQ(k.ascii, c.ascii) << c.what;
+    EXPECT_EQ(k.scan, c.scan) << c.what;
+  }
+  EXPECT_EQ(pc::BiosCharKey('x', {.alt = true, .other = true}).scan, 0) << "Meta+Alt+X";
+}
+
 }  // namespace

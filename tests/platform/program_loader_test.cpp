@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "console/dos_process.h"
 #include "platform/headless/headless_host.h"
+#include "platform/terminal/available_memory.h"
 #include "support/headless_fixture.h"
 
 namespace {
@@ -52,6 +54,24 @@ TEST(HeadlessHostProgram, WithoutARunnerNothingCanBeRun) {
   pc::HeadlessHost host;
   const char* const argv[] = {"sh", nullptr};
   EXPECT_EQ(pc::run_program("/bin/sh", argv), pc::kCannotRun);
+}
+
+// The free-memory figures are the host's; the near heap's is the same figure cut to 16 bits.
+TEST_F(ProgramLoaderTest, MemoryFiguresComeFromTheHost) {
+  struct {
+    uint32_t host;
+    uint16_t near;
+  } const cases[] = {{0, 0}, {1000, 1000}, {0xFFFF, 0xFFFF}, {0x10000, 0xFFFF}, {UINT32_MAX, 0xFFFF}};
+  for (const auto& c : cases) {
+    host().free_memory = c.host;
+    EXPECT_EQ(pc::free_memory_bytes(), c.host);
+    EXPECT_EQ(dos::farcoreleft(), c.host);
+    EXPECT_EQ(dos::coreleft(), c.near) << c.host;
+  }
+}
+
+TEST(TerminalHostMemory, TheKernelTellsSomeMemoryAvailable) {
+  EXPECT_GT(pc::AvailableMemoryBytes(), 0u);
 }
 
 }  // namespace

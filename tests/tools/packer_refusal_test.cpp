@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "datafile/art_canvas.h"
 #include "datafile/pack.h"
 #include "datafile/slots.h"
 #include "datafile/sources.h"
@@ -100,6 +101,23 @@ TEST(ArtRecord, RefusesEndMarksNamingTheLine) {
     EXPECT_EQ(rec.refusal->line, 2);
     EXPECT_NE(rec.refusal->message.find("offset 22"), std::string::npos) << rec.refusal->message;
   }
+}
+
+// Art counts as saved in UTF-8 only when its high bytes are well-formed UTF-8 throughout:
+// code page 437 bytes that merely look like a UTF-8 spelling (an overlong form) stay art.
+TEST(ArtRecord, OnlyWellFormedUtf8IsArtSavedAsUtf8) {
+  struct {
+    const char* what;
+    std::string art;
+    bool flagged;
+  } const cases[] = {
+      {"blocks saved as UTF-8", "\x1b[0m\xE2\x96\x88\xE2\x96\x91\r\n", true},
+      {"box bottom and a-acute, an overlong backquote", "\xC1\xA0\xC1\xA0\r\n", false},
+      {"box corner and C-cedilla, an overlong NUL", "\xC0\x80\r\n", false},
+      {"shading", "\xB0\xB1\xB2\xDB\r\n", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(!datafile::Utf8ArtProblems(Bytes(c.art), "ad.ans").empty(), c.flagged) << c.what;
 }
 
 std::string Sauce(uint8_t comments) {

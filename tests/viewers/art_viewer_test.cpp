@@ -11,6 +11,7 @@
 #include "console/conio.h"
 #include "data_file_fixture.h"
 #include "mouse/mouse.h"
+#include "platform/headless/headless_host.h"
 
 namespace {
 

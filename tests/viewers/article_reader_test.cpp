@@ -12,6 +12,7 @@
 #include "data_file_fixture.h"
 #include "flow/menu_loop.h"
 #include "mouse/mouse.h"
+#include "platform/headless/headless_host.h"
 #include "platform/keyboard.h"
 #include "viewers/article_loader.h"
 

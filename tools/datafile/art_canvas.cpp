@@ -149,13 +149,9 @@ std::vector<Problem> Utf8ArtProblems(std::span<const uint8_t> art, const std::st
       ++i;
       continue;
     }
-    const size_t len = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-    if (len == 0 || i + len > art.size()) return {};
-    char32_t cp = b & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
-    for (size_t k = 1; k < len; ++k) {
-      if ((art[i + k] & 0xC0) != 0x80) return {};
-      cp = (cp << 6) | (art[i + k] & 0x3F);
-    }
+    char32_t cp = 0;
+    const size_t len = pc::DecodeUtf8(art.data() + i, art.size() - i, &cp);
+    if (len == 0) return {};
     // Code page 437 art is never made of characters only code page 437 has, spelled in
     // UTF-8, unless an editor converted it.
     if (pc::UnicodeToCp437(cp) < 0) return {};

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/utf8.h"
+
 namespace datafile {
 
 namespace {
@@ -10,23 +12,6 @@ std::string Escaped(const char* form, unsigned v) {
   char buf[16];
   std::snprintf(buf, sizeof buf, form, v);
   return buf;
-}
-
-// The length of the well-formed UTF-8 sequence at s[i], its code point in *cp; 0 if none.
-size_t Utf8At(std::string_view s, size_t i, char32_t* cp) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  const size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-  if (len == 0 || i + len > s.size()) return 0;
-  char32_t v = len == 1 ? b : b & (0x7F >> len);
-  for (size_t k = 1; k < len; ++k) {
-    const auto c = static_cast<unsigned char>(s[i + k]);
-    if ((c & 0xC0) != 0x80) return 0;
-    v = (v << 6) | (c & 0x3F);
-  }
-  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (v < kLeast[len] || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
-  *cp = v;
-  return len;
 }
 
 // Marks that turn the direction of the text after them, so a line reads other than it is.
@@ -42,7 +27,7 @@ std::string TerminalSafe(std::string_view text) {
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
     char32_t cp = 0;
-    const size_t len = Utf8At(text, i, &cp);
+    const size_t len = pc::DecodeUtf8(text.substr(i), &cp);
     if (len == 0) {
       out += Escaped("\\x%02X", static_cast<unsigned char>(text[i]));
       ++i;

@@ -42,26 +42,6 @@ std::string CodePoint(char32_t cp) {
   return s;
 }
 
-// Decodes one UTF-8 sequence at p[0..n); returns its length, or 0 when it is not well formed
-// (truncated, overlong, a surrogate or beyond U+10FFFF).
-size_t DecodeUtf8(const uint8_t* p, size_t n, char32_t& cp) {
-  const uint8_t b = p[0];
-  size_t len;
-  char32_t min;
-  if (b < 0x80) { cp = b; return 1; }
-  if ((b & 0xE0) == 0xC0) { len = 2; cp = b & 0x1F; min = 0x80; }
-  else if ((b & 0xF0) == 0xE0) { len = 3; cp = b & 0x0F; min = 0x800; }
-  else if ((b & 0xF8) == 0xF0) { len = 4; cp = b & 0x07; min = 0x10000; }
-  else return 0;
-  if (n < len) return 0;
-  for (size_t i = 1; i < len; ++i) {
-    if ((p[i] & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (p[i] & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return len;
-}
-
 struct SourceLine {
   int number;
   std::span<const uint8_t> text;  // without its line end
@@ -143,7 +123,7 @@ void ToCp437(std::span<const uint8_t> in, std::vector<uint8_t>& out, std::vector
   size_t i = 0;
   for (; i < in.size(); ++column) {
     char32_t cp;
-    const size_t len = DecodeUtf8(in.data() + i, in.size() - i, cp);
+    const size_t len = pc::DecodeUtf8(in.data() + i, in.size() - i, &cp);
     if (len == 0) {
       found.error(line, column,
                   "invalid UTF-8 (byte 0x" + Hex(in[i], 2) + "): save the file as UTF-8");

@@ -27,14 +27,8 @@ constexpr Named kNamed[] = {
 
 // The one code point of a key value, or 0 when it is a name or several characters.
 char32_t SingleCodePoint(std::string_view s) {
-  if (s.empty()) return 0;
-  const auto b = static_cast<unsigned char>(s[0]);
-  const size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-  if (s.size() != n) return 0;
-  if (n == 1) return b;
-  char32_t cp = b & (0x3F >> (n - 1));
-  for (size_t i = 1; i < n; ++i) cp = cp << 6 | (static_cast<unsigned char>(s[i]) & 0x3F);
-  return cp;
+  char32_t cp = 0;
+  return !s.empty() && DecodeUtf8(s, &cp) == s.size() ? cp : 0;
 }
 
 // The letter or digit a physical key types on a US keyboard ("KeyQ", "Digit7"), or 0. Alt
@@ -57,7 +51,7 @@ bool Typed(Key k, Key* out) {
 
 bool KeyFromDom(std::string_view key, std::string_view code, Modifiers mods, Key* out) {
   for (const Named& n : kNamed)
-    if (n.key == key) return Typed(BiosKey(n.named, mods), out);
+    if (n.key == key) return Typed(TypedKey(n.named, mods), out);
   if (mods.alt || mods.ctrl) {
     if (const uint8_t ch = UsCharOfCode(code)) return Typed(BiosCharKey(ch, mods), out);
   }

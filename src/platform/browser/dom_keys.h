@@ -7,8 +7,9 @@
 
 namespace pc {
 
-// False when the key gives no BIOS code (a lone modifier, a character code page 437 lacks,
-// a combination the BIOS ignores).
+// False when the key types nothing: a lone modifier, a character code page 437 lacks, or a
+// combination the original keyboard call does not pass on (the key map's TypedKey, as in a
+// terminal).
 bool KeyFromDom(std::string_view key, std::string_view code, Modifiers mods, Key* out);
 
 }  // namespace pc

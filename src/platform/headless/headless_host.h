@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,12 @@
 #include "platform/keyboard.h"
 
 namespace pc {
+
+// Thrown out of a wait once the script has run out: the program would wait for input that
+// never comes, so the test goes on from where it stopped.
+struct ScriptEnd : std::runtime_error {
+  ScriptEnd() : std::runtime_error("headless script exhausted") {}
+};
 
 class HeadlessHost : public Host {
  public:
@@ -24,6 +31,7 @@ class HeadlessHost : public Host {
   void beep() override { ++beeps; }
   // Runs a program through program_runner; without one nothing can be run (kCannotRun).
   int run_program(const char* path, const char* const argv[]) override;
+  uint32_t free_memory_bytes() override { return free_memory; }
 
   // --- The script. Times are virtual milliseconds; events at equal times keep their order. ---
   void key_at(uint64_t t_ms, Key k);
@@ -46,6 +54,10 @@ class HeadlessHost : public Host {
   std::function<void()> on_present;
   // What running a program does: a test scripts it, or runs real programs.
   std::function<int(const char* path, const char* const argv[])> program_runner;
+
+  // What the PC is told a new program could have: a fixed figure, so tests do not depend on
+  // the machine they run on.
+  uint32_t free_memory = 16u << 20;
 
   int presents = 0;
   int beeps = 0;

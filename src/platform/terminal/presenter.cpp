@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
+#include <cstdint>
+#include <string_view>
 
 #include "platform/cp437.h"
 #include "platform/machine.h"
+#include "platform/terminal/cursor_cost.h"
 #include "platform/terminal/size_notice.h"
 
 namespace pc {
@@ -16,30 +18,6 @@ constexpr const char* kSyncEnd = "\x1b[?2026l";
 constexpr const char* kCursorHide = "\x1b[?25l";
 constexpr const char* kCursorShow = "\x1b[?25h";
 constexpr Pen kBlankPen{7, 0};
-
-int Digits(int v) { return v >= 100 ? 3 : v >= 10 ? 2 : 1; }
-
-// "CSI n X" with n left out when it is 1 (the default of every sequence used here).
-void AppendCsi(std::string& out, int n, char final) {
-  out += "\x1b[";
-  if (n != 1) AppendDecimal(out, static_cast<unsigned>(n));
-  out += final;
-}
-int CsiCost(int n) { return n == 1 ? 3 : 3 + Digits(n); }
-
-void AppendCup(std::string& out, int col, int row) {
-  out += "\x1b[";
-  if (row != 0 || col != 0) AppendDecimal(out, static_cast<unsigned>(row + 1));
-  if (col != 0) {
-    out += ';';
-    AppendDecimal(out, static_cast<unsigned>(col + 1));
-  }
-  out += 'H';
-}
-int CupCost(int col, int row) {
-  if (col == 0) return row == 0 ? 3 : 3 + Digits(row + 1);
-  return 4 + Digits(row + 1) + Digits(col + 1);
-}
 
 size_t GlyphBytes(uint8_t ch) {
   char utf8[4];
@@ -83,6 +61,12 @@ int RowDiffUpTo(const Cell* a, const Cell* b, int limit) {
 // cells painted in a run.
 constexpr int kMostPatchedCells = 8;
 constexpr int kPatchCellCost = 8;
+
+// What a scroll costs besides the rows it brings in, about: setting the region, the scroll
+// and the reset. A frame with no more changed cells than this gains nothing by scrolling.
+constexpr int kScrollBytes = 12;
+// Rows may have moved as several blocks; a frame scrolls at most this many.
+constexpr int kMostScrolls = 4;
 
 }  // namespace
 
@@ -168,67 +152,11 @@ void Presenter::set_fill(Term& t, uint8_t bg, std::string& out) const {
   t.pen = want;
 }
 
-// Moves in the PC's cells; the absolute sequences (CUP, CHA, VPA) and CR see the terminal's.
+// Moves in the PC's cells; the terminal's cells are those plus the screen's origin.
 void Presenter::move_to(Term& t, int col, int row, std::string& out) const {
   if (t.row == row && t.col == col) return;
-  const int tcol = col + off_x_, trow = row + off_y_;
-  int best = CupCost(tcol, trow);
-  enum RowWay { kRowStay, kLf, kCud, kCuu, kVpa } row_way = kRowStay;
-  enum ColWay { kColStay, kCr, kCha, kCuf, kCub, kBs, kCrCuf } col_way = kColStay;
-  bool relative = false;
-  if (t.row >= 0) {
-    int row_cost = 0;
-    RowWay rw = kRowStay;
-    if (row != t.row) {
-      const int k = std::abs(row - t.row);
-      row_cost = CsiCost(k);
-      rw = row > t.row ? kCud : kCuu;
-      if (row > t.row && k < row_cost) row_cost = k, rw = kLf;
-      if (profile_.vpa && 3 + Digits(trow + 1) - (trow == 0) < row_cost)
-        row_cost = trow == 0 ? 3 : 3 + Digits(trow + 1), rw = kVpa;
-    }
-    int col_cost = INT_MAX;
-    ColWay cw = kColStay;
-    auto consider = [&](ColWay w, int cost) {
-      if (cost < col_cost) col_cost = cost, cw = w;
-    };
-    if (t.col >= 0 && col == t.col) consider(kColStay, 0);
-    if (tcol == 0) consider(kCr, 1);
-    consider(kCha, tcol == 0 ? 3 : 3 + Digits(tcol + 1));
-    if (tcol > 0) consider(kCrCuf, 1 + CsiCost(tcol));
-    if (t.col >= 0 && col > t.col) consider(kCuf, CsiCost(col - t.col));
-    if (t.col >= 0 && col < t.col) {
-      consider(kCub, CsiCost(t.col - col));
-      consider(kBs, t.col - col);
-    }
-    if (row_cost + col_cost < best) {
-      best = row_cost + col_cost;
-      row_way = rw;
-      col_way = cw;
-      relative = true;
-    }
-  }
-  if (!relative) {
-    AppendCup(out, tcol, trow);
-  } else {
-    const int k = std::abs(row - t.row);
-    switch (row_way) {
-      case kRowStay: break;
-      case kLf: out.append(static_cast<size_t>(k), '\n'); break;
-      case kCud: AppendCsi(out, k, 'B'); break;
-      case kCuu: AppendCsi(out, k, 'A'); break;
-      case kVpa: AppendCsi(out, trow + 1, 'd'); break;
-    }
-    switch (col_way) {
-      case kColStay: break;
-      case kCr: out += '\r'; break;
-      case kCha: AppendCsi(out, tcol + 1, 'G'); break;
-      case kCuf: AppendCsi(out, col - t.col, 'C'); break;
-      case kCub: AppendCsi(out, t.col - col, 'D'); break;
-      case kBs: out.append(static_cast<size_t>(t.col - col), '\b'); break;
-      case kCrCuf: out += '\r'; AppendCsi(out, tcol, 'C'); break;
-    }
-  }
+  AppendCursorMove(out, t.col >= 0 ? t.col + off_x_ : -1, t.row >= 0 ? t.row + off_y_ : -1,
+                   col + off_x_, row + off_y_, profile_.vpa);
   t.col = col;
   t.row = row;
 }
@@ -316,7 +244,7 @@ void Presenter::paint_row(Term& t, int row, std::string& out) {
     // A short run of unchanged cells is cheaper to send again than to jump over.
     const int gap = col - t.col;
     if (t.row == row && t.col >= 0 && gap > 0 && gap <= 8) {
-      const size_t jump = std::min(CsiCost(gap), 3 + Digits(col + 1));
+      const size_t jump = std::min(CsiCost(gap), AbsoluteCost(col));
       if (resend_cost(t, row, t.col, col) <= jump)
         for (int c = t.col; c < col; ++c) put_cell(t, c, row, out);
     }
@@ -413,100 +341,125 @@ void Presenter::paint_margins(Term& t, std::string& out) const {
   t.col = t.row = -1;
 }
 
+struct Presenter::RowMatch {
+  int rows = 0;
+  int tolerance = 0;  // cells a moved row may differ in, patched after the scroll
+  uint64_t want_hash[kMaxRows];
+  int blanks[kMaxRows][8] = {};  // per row of the target, its blanks of each background
+  uint64_t shown_hash[kMaxRows];
+  int diff[kMaxRows];  // per row, the cells in which the terminal differs from the target
+  int total = 0;
+};
+
+void Presenter::match_target(RowMatch& m) const {
+  for (int row = 0; row < m.rows; ++row) {
+    m.want_hash[row] = RowHash(target_[row]);
+    for (int col = 0; col < kColumns; ++col)
+      if (target_[row][col].pen.fg == kAnyFg) ++m.blanks[row][target_[row][col].pen.bg & 7];
+  }
+}
+
+void Presenter::match_shown(const Term& t, RowMatch& m) const {
+  m.total = 0;
+  for (int row = 0; row < m.rows; ++row) {
+    m.shown_hash[row] = RowHash(t.cells[row]);
+    m.diff[row] = RowDiff(target_[row], t.cells[row]);
+    m.total += m.diff[row];
+  }
+}
+
+// The cells of target row r still to patch if it came from the terminal's row r + by; -1 when
+// they are more than the tolerance. Equal hashes count as equal rows here.
+int Presenter::cells_left(const Term& t, const RowMatch& m, int r, int by) const {
+  if (m.want_hash[r] == m.shown_hash[r + by]) return 0;
+  return m.tolerance ? RowDiffUpTo(target_[r], t.cells[r + by], m.tolerance) : -1;
+}
+
+// The best block that a shift by `by` moves, kept in best when it saves more.
+void Presenter::best_block(const Term& t, const RowMatch& m, int by, Shift& best) const {
+  const int lo = std::max(0, -by), hi = std::min(m.rows, m.rows - by);
+  for (int a = lo; a < hi;) {
+    if (cells_left(t, m, a, by) < 0) {
+      ++a;
+      continue;
+    }
+    // Within the run of moved rows, the block that saves most: each row saves its changed
+    // cells, less what patching its cells left costs (the longest on ties).
+    int start = a, top_row = a, end_row = a, b = a;
+    int sum = 0, best_sum = INT_MIN;
+    for (int l; b < hi && (l = cells_left(t, m, b, by)) >= 0; ++b) {
+      const int saved = m.diff[b] - l * kPatchCellCost;
+      if (sum < 0) sum = 0, start = b;
+      sum += saved;
+      if (sum >= best_sum) best_sum = sum, top_row = start, end_row = b + 1;
+    }
+    int gain = best_sum - kScrollBytes;
+    if (gain <= best.gain) {  // the rows it brings in seldom make up for it
+      a = b;
+      continue;
+    }
+    const int first = top_row, last = end_row;  // moved rows [first, last)
+    const int top = by > 0 ? first : first + by, bottom = by > 0 ? last - 1 + by : last - 1;
+    const int first_new = by > 0 ? last : first + by, end_new = by > 0 ? last + by : first;
+    // The rows scrolled in: blank in the fill colour, or unknown without bce.
+    int count[8] = {};
+    for (int r = first_new; r < end_new; ++r)
+      for (int c = 0; c < 8; ++c) count[c] += m.blanks[r][c];
+    uint8_t fill = 0;
+    for (uint8_t c = 1; c < 8; ++c)
+      if (count[c] > count[fill] && fill_reaches_safely(c, true, false)) fill = c;
+    for (int r = first_new; r < end_new; ++r)
+      gain -= (profile_.bce ? kColumns - m.blanks[r][fill] : kColumns) - m.diff[r];
+    if (gain > best.gain) best = Shift{top, bottom, by, fill, gain};
+    a = b;
+  }
+}
+
+// The shift, of every distance up and down, that saves most; gain 0 when none saves.
+Presenter::Shift Presenter::best_shift(const Term& t, const RowMatch& m) const {
+  Shift best;
+  for (int by = -(m.rows - 1); by < m.rows; ++by) {
+    if (by == 0) continue;
+    if (m.tolerance) {
+      // Only a shift that moves some changed row exactly is worth looking at more closely.
+      const int lo = std::max(0, -by), hi = std::min(m.rows, m.rows - by);
+      bool any = false;
+      for (int r = lo; r < hi && !any; ++r) any = m.diff[r] && m.want_hash[r] == m.shown_hash[r + by];
+      if (!any) continue;
+    }
+    best_block(t, m, by, best);
+  }
+  return best;
+}
+
+// Equal hashes are confirmed cell by cell before anything is sent.
+bool Presenter::shift_confirmed(const Term& t, const Shift& s, int tolerance) const {
+  for (int r = s.top; r <= s.bottom; ++r) {
+    const int from = r + s.by;
+    if (from >= s.top && from <= s.bottom && RowDiffUpTo(target_[r], t.cells[from], tolerance) < 0)
+      return false;
+  }
+  return true;
+}
+
 // Rows that moved up or down as a block go by scrolling a region, then are drawn no more.
 // With a tolerance, a row counts as moved when it differs from the row it came from in at
 // most that many cells (the pointer's cell, a status figure): those are patched afterwards,
 // so one scroll can carry a block that the pointer would otherwise split in two.
 void Presenter::shift_rows(Term& t, std::string& out, int tolerance) {
-  const int rows = shown_rows_;
-  if (!profile_.scroll_region || rows < 2) return;
+  RowMatch m;
+  m.rows = shown_rows_;
+  m.tolerance = tolerance;
+  if (!profile_.scroll_region || m.rows < 2) return;
   // Lines scrolled in would show the terminal's own colours in the side margins.
   if (!profile_.bce && cols_ > kColumns) return;
-  uint64_t want_hash[kMaxRows];
-  int blanks[kMaxRows][8] = {};  // per row of the target, its blanks of each background
-  for (int row = 0; row < rows; ++row) {
-    want_hash[row] = RowHash(target_[row]);
-    for (int col = 0; col < kColumns; ++col)
-      if (target_[row][col].pen.fg == kAnyFg) ++blanks[row][target_[row][col].pen.bg & 7];
-  }
-  for (int round = 0; round < 4; ++round) {
-    uint64_t shown_hash[kMaxRows];
-    int diff[kMaxRows];
-    int total = 0;
-    for (int row = 0; row < rows; ++row) {
-      shown_hash[row] = RowHash(t.cells[row]);
-      diff[row] = RowDiff(target_[row], t.cells[row]);
-      total += diff[row];
-    }
-    if (total <= 12) return;  // no scroll can pay for itself
-    int best_gain = 0, best_top = 0, best_bottom = 0, best_by = 0;
-    uint8_t best_fill = 0;
-    for (int by = -(rows - 1); by < rows; ++by) {
-      if (by == 0) continue;
-      // Target row r shows what row r + by shows now, but for the cells left to patch: -1
-      // when those are more than the tolerance. Equal hashes count as equal rows here.
-      auto left = [&](int r) {
-        if (want_hash[r] == shown_hash[r + by]) return 0;
-        return tolerance ? RowDiffUpTo(target_[r], t.cells[r + by], tolerance) : -1;
-      };
-      const int lo = std::max(0, -by), hi = std::min(rows, rows - by);
-      if (tolerance) {
-        // Only a shift that moves some changed row exactly is worth looking at more closely.
-        bool any = false;
-        for (int r = lo; r < hi && !any; ++r) any = diff[r] && want_hash[r] == shown_hash[r + by];
-        if (!any) continue;
-      }
-      for (int a = lo; a < hi;) {
-        if (left(a) < 0) {
-          ++a;
-          continue;
-        }
-        // Within the run of moved rows, the block that saves most: each row saves its
-        // changed cells, less what patching its cells left costs (the longest on ties).
-        int start = a, top_row = a, end_row = a, b = a;
-        int sum = 0, best_sum = INT_MIN;
-        for (int l; b < hi && (l = left(b)) >= 0; ++b) {
-          const int saved = diff[b] - l * kPatchCellCost;
-          if (sum < 0) sum = 0, start = b;
-          sum += saved;
-          if (sum >= best_sum) best_sum = sum, top_row = start, end_row = b + 1;
-        }
-        int gain = best_sum - 12;  // the region, the scroll and the reset
-        if (gain <= best_gain) {  // the rows it brings in seldom make up for it
-          a = b;
-          continue;
-        }
-        const int first = top_row, last = end_row;  // moved rows [first, last)
-        const int top = by > 0 ? first : first + by, bottom = by > 0 ? last - 1 + by : last - 1;
-        const int first_new = by > 0 ? last : first + by, end_new = by > 0 ? last + by : first;
-        // The rows scrolled in: blank in the fill colour, or unknown without bce.
-        int count[8] = {};
-        for (int r = first_new; r < end_new; ++r)
-          for (int c = 0; c < 8; ++c) count[c] += blanks[r][c];
-        uint8_t fill = 0;
-        for (uint8_t c = 1; c < 8; ++c)
-          if (count[c] > count[fill] && fill_reaches_safely(c, true, false)) fill = c;
-        for (int r = first_new; r < end_new; ++r)
-          gain -= (profile_.bce ? kColumns - blanks[r][fill] : kColumns) - diff[r];
-        if (gain > best_gain) {
-          best_gain = gain;
-          best_top = top;
-          best_bottom = bottom;
-          best_by = by;
-          best_fill = fill;
-        }
-        a = b;
-      }
-    }
-    if (best_gain <= 0) return;
-    // Equal hashes are confirmed cell by cell before anything is sent.
-    for (int r = best_top; r <= best_bottom; ++r) {
-      const int from = r + best_by;
-      if (from >= best_top && from <= best_bottom &&
-          RowDiffUpTo(target_[r], t.cells[from], tolerance) < 0)
-        return;
-    }
-    scroll_block(t, best_top, best_bottom, best_by, best_fill, out);
+  match_target(m);
+  for (int scrolls = 0; scrolls < kMostScrolls; ++scrolls) {
+    match_shown(t, m);
+    if (m.total <= kScrollBytes) return;  // no scroll can pay for itself
+    const Shift s = best_shift(t, m);
+    if (s.gain <= 0 || !shift_confirmed(t, s, tolerance)) return;
+    scroll_block(t, s.top, s.bottom, s.by, s.fill, out);
   }
 }
 
@@ -576,6 +529,38 @@ void Presenter::render_notice(std::string& out) {
   off_x_ = off_y_ = first_row_ = 0;
 }
 
+bool Presenter::try_strategy(Strategy s, int glyphs, size_t best_bytes) {
+  // A clear costs at least its own sequence and a byte per glyph on the screen.
+  if (s == kClearThenPaint && static_cast<size_t>(glyphs) + 4 >= best_bytes) return false;
+  Trial& tr = trials_[s];
+  tr.term = term_;
+  tr.bytes.clear();
+  tr.scroll_bytes = 0;
+  switch (s) {
+    case kScrollThenPaint:
+      shift_rows(tr.term, tr.bytes, 0);
+      if (tr.bytes.empty()) return false;  // the same as only painting
+      break;
+    case kPaint:
+      break;
+    case kScrollPatchThenPaint: {
+      shift_rows(tr.term, tr.bytes, kMostPatchedCells);
+      const Trial& exact = trials_[kScrollThenPaint];
+      if (tr.bytes.empty() || std::string_view(exact.bytes).substr(0, exact.scroll_bytes) == tr.bytes)
+        return false;  // nothing moved but for a few cells, or only what moved as it is
+      break;
+    }
+    case kClearThenPaint:
+      clear_and_paint(tr.term, tr.bytes);
+      return true;
+    case kStrategies:
+      return false;
+  }
+  tr.scroll_bytes = tr.bytes.size();
+  paint(tr.term, tr.bytes);
+  return true;
+}
+
 void Presenter::render(const Machine& m, uint64_t now_us, std::string& out) {
   out.clear();
   out += kSyncBegin;
@@ -608,33 +593,15 @@ void Presenter::render(const Machine& m, uint64_t now_us, std::string& out) {
           glyphs += target_[row][col].pen.fg != kAnyFg;
         }
       if (changed) {
-        // Tried up to four ways, the shortest kept: rows moved by scrolling then the rest
-        // painted, the same with rows that moved all but a few cells (patched after the
-        // scroll), only painted, or cleared and painted.
-        for (int i = 0; i < 3; ++i) {
-          trial_[i] = term_;
-          tried_[i].clear();
+        Strategy best = kStrategies;
+        for (int i = 0; i < kStrategies; ++i) {
+          const auto way = static_cast<Strategy>(i);
+          const size_t best_bytes = best == kStrategies ? SIZE_MAX : trials_[best].bytes.size();
+          if (try_strategy(way, glyphs, best_bytes) && trials_[way].bytes.size() < best_bytes)
+            best = way;
         }
-        shift_rows(trial_[0], tried_[0], 0);
-        const bool shifted = !tried_[0].empty();
-        shift_rows(trial_[2], tried_[2], kMostPatchedCells);
-        const bool near_shifted = !tried_[2].empty() && tried_[2] != tried_[0];
-        paint(trial_[0], tried_[0]);
-        if (shifted) paint(trial_[1], tried_[1]);
-        int best = shifted && tried_[1].size() < tried_[0].size() ? 1 : 0;
-        if (near_shifted) {
-          paint(trial_[2], tried_[2]);
-          if (tried_[2].size() < tried_[best].size()) best = 2;
-        }
-        // A clear costs at least its own sequence and a byte per glyph on the screen.
-        if (static_cast<size_t>(glyphs) + 4 < tried_[best].size()) {
-          trial_[3] = term_;
-          tried_[3].clear();
-          clear_and_paint(trial_[3], tried_[3]);
-          if (tried_[3].size() < tried_[best].size()) best = 3;
-        }
-        out += tried_[best];
-        term_ = trial_[best];
+        out += trials_[best].bytes;
+        term_ = trials_[best].term;
       }
     }
 

@@ -86,6 +86,39 @@ class Presenter {
   };
   static constexpr int8_t kUnknownState = -1;
 
+  // The ways a frame's changes can be sent. Each is tried on a copy of what the terminal
+  // shows and the shortest sent; of equals, the first.
+  enum Strategy : uint8_t {
+    kScrollThenPaint,       // rows that moved as they are go by scrolling, the rest painted
+    kPaint,                 // only painted, where cells differ
+    kScrollPatchThenPaint,  // rows that moved but for a few cells scrolled too, patched after
+    kClearThenPaint,        // cleared and painted whole
+    kStrategies
+  };
+  struct Trial {
+    Term term;
+    std::string bytes;
+    size_t scroll_bytes = 0;  // the scrolls that begin them
+  };
+  // Tries one way into trials_[s]; false where it cannot beat what was tried before it
+  // (nothing to scroll, the same scrolls, a clear that costs more than best_bytes).
+  bool try_strategy(Strategy s, int glyphs, size_t best_bytes);
+
+  // A block of rows top..bottom to scroll so that row r shows what row r + by showed, the
+  // scrolled-in rows blank in fill, and the bytes that saves.
+  struct Shift {
+    int top = 0, bottom = 0, by = 0;
+    uint8_t fill = 0;
+    int gain = 0;
+  };
+  struct RowMatch;  // the target's rows against the terminal's (presenter.cpp)
+  void match_target(RowMatch& m) const;
+  void match_shown(const Term& t, RowMatch& m) const;
+  int cells_left(const Term& t, const RowMatch& m, int row, int by) const;
+  void best_block(const Term& t, const RowMatch& m, int by, Shift& best) const;
+  Shift best_shift(const Term& t, const RowMatch& m) const;
+  bool shift_confirmed(const Term& t, const Shift& s, int tolerance) const;
+
   void build_target(const Machine& m, int first_row, int rows, bool blink_off);
   void render_notice(std::string& out);
   void clear_and_paint(Term& t, std::string& out);
@@ -116,8 +149,7 @@ class Presenter {
 
   Shown target_[kMaxRows][kColumns];
   Term term_;
-  Term trial_[4];
-  std::string tried_[4];
+  Trial trials_[kStrategies];
   mutable std::string scratch_;  // cost estimates, kept to avoid allocating per frame
 };
 

@@ -10,25 +10,17 @@ namespace {
 
 constexpr Key kNoKey{0, 0};
 
-// Modifier bits as terminals encode them (the wire value minus one).
-constexpr int kShift = 1, kAlt = 2, kCtrl = 4;
+// Modifier bits as terminals encode them (the wire value minus one); the bits above are Meta,
+// Super, Hyper and lock states, which the PC keyboard lacks.
+constexpr int kShift = 1, kAlt = 2, kCtrl = 4, kPcModifiers = kShift | kAlt | kCtrl;
 
-bool Same(Key a, Key b) { return a.ascii == b.ascii && a.scan == b.scan; }
-
-// A named key with the modifier bits a terminal sent.
+// A named key with the modifier bits a terminal sent, typed as the key map types it.
 Key Modified(std::optional<NamedKey> k, int mods) {
-  if (!k) return kNoKey;
-  Modifiers m;
-  switch (mods) {
-    case 0: return BiosKey(*k, m);
-    case kShift: m.shift = true; break;
-    case kAlt: m.alt = true; break;
-    case kCtrl: m.ctrl = true; break;
-    default: return kNoKey;  // combinations, Meta, or no valid value at all
-  }
-  const Key code = BiosKey(*k, m);
-  if (Same(code, BiosKey(*k, {})) || !ClassicBiosCode(code)) return kNoKey;
-  return code;
+  if (!k || mods < 0) return kNoKey;  // no key, or no valid modifier value at all
+  return TypedKey(*k, {.shift = (mods & kShift) != 0,
+                       .ctrl = (mods & kCtrl) != 0,
+                       .alt = (mods & kAlt) != 0,
+                       .other = (mods & ~kPcModifiers) != 0});
 }
 
 // VT220 / rxvt "CSI n ~" numbers.
@@ -92,7 +84,7 @@ constexpr bool IsLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A'
 
 Key CharKey(const InputToken& t) {
   if (t.alt) {
-    if (t.ch == '\t') return BiosKey(NamedKey::kTab, {.shift = true});  // the Linux console's
+    if (t.ch == '\t') return TypedKey(NamedKey::kTab, {.shift = true});  // the Linux console's
     if (IsLetter(t.ch)) return BiosCharKey(static_cast<uint8_t>(t.ch), {.alt = true});
     return kNoKey;
   }
@@ -117,7 +109,7 @@ Key CsiKey(const InputToken& t) {
       if (t.n == 1) return Modified(TildeKey(p[0]), t.final == '^' ? kCtrl : kCtrl | kShift);
       return kNoKey;
     case 'Z':
-      if (t.n == 0) return BiosKey(NamedKey::kTab, {.shift = true});
+      if (t.n == 0) return TypedKey(NamedKey::kTab, {.shift = true});
       return kNoKey;
     case 'R':  // a cursor position report (or an xterm F3 with modifiers: the same bytes)
       return kNoKey;
@@ -157,7 +149,7 @@ Key TerminalKey(const InputToken& t) {
     case InputToken::kLinuxFunction: {
       static constexpr NamedKey kF1ToF5[] = {NamedKey::kF1, NamedKey::kF2, NamedKey::kF3,
                                              NamedKey::kF4, NamedKey::kF5};
-      if (t.final >= 'A' && t.final <= 'E') return BiosKey(kF1ToF5[t.final - 'A'], {});
+      if (t.final >= 'A' && t.final <= 'E') return TypedKey(kF1ToF5[t.final - 'A'], {});
       return kNoKey;
     }
     case InputToken::kMouse:

@@ -8,10 +8,10 @@
 //   glyphs of its control range (a typed arrow or note sign, which must not act as Esc or
 //   Enter), are dropped. Backspace arrives as DEL or Ctrl+H; both are 8.
 // - Of the Alt characters (ESC before a character) only letters are typed, as Alt+letter.
-// - A named key is typed unmodified, or with one of Shift, Ctrl and Alt where the PC/AT BIOS
-//   has a code of its own for the combination (Shift+F1, Ctrl+Left ...): never as the plain
-//   key, which would lose the modifier, nor as a code only the enhanced keyboard gives
-//   (Ctrl+Up, Shift+F11 ...). Combinations of modifiers, and Meta, are dropped.
+// - A named key is typed as the key map types it (TypedKey): with the code of the strongest
+//   of Shift, Ctrl and Alt where the BIOS has one, as the plain key where the BIOS ignores the
+//   modifier, and not at all where only the enhanced keyboard call has a code (F11, Ctrl+Up)
+//   or Meta is held.
 #pragma once
 
 #include "platform/keyboard.h"
