@@ -197,18 +197,25 @@
     cursorBar.hidden = false;
   }
 
-  // --- Links: the address's fragment names the open item (#2.3: menu 2, item 3). A link with
-  // one goes through the greeting and the intro, then the program opens the item; the back
-  // button leaves it. Only the two numbers are read, and only the program's own numbers are
-  // ever written to the address; nothing of it goes into the document. ---
-  const kLink = /^#([1-9])\.([1-9][0-9]?)$/;
+  // --- Links: the address's fragment names the open item (#2.3: menu 2, item 3), and in an
+  // article the reader's line once it moved from the top (#2.3.40: line 40 at the bottom of the
+  // view). A link with one goes through the greeting and the intro, then the program opens the
+  // item (and scrolls to the line); the back button leaves it. Only the numbers are read, and
+  // only the program's own numbers are ever written to the address; nothing of it goes into
+  // the document. ---
+  const kLink = /^#([1-9])\.([1-9][0-9]?)(?:\.([1-9][0-9]{0,5}))?$/;
+  const kLineWriteMs = 300;  // a scroll writes its line once it rests, not at every step
   let wanted = 0;         // menu * 256 + item, until the program asks for it
-  let itemOpen = false;   // the address names the item open now
+  let wantedLine = 0;     // the reader's line in it, until the program asks for it
+  let linkedLine = 0;     // that line, once asked for, until the item opens
+  let itemOpen = '';      // the address names the item open now ('#2.3'), or ''
+  let lineTimer = 0;
   let leaving = false;    // the page itself went back in the history
   {
     const m = kLink.exec(location.hash);
     if (m) {
       wanted = Number(m[1]) * 256 + Number(m[2]);
+      wantedLine = Number(m[3] || 0);
       // The entry the reader came by is the menu's; opening the item adds its own.
       history.replaceState(null, '', location.pathname + location.search);
     }
@@ -216,7 +223,7 @@
   window.addEventListener('popstate', () => {
     if (leaving) { leaving = false; return; }
     // Back from an open item: Esc leaves every viewer of the magazine.
-    if (itemOpen) { itemOpen = false; push({ kind: 1, a: 0, key: 'Escape', code: 'Escape' }); }
+    if (itemOpen) { itemOpen = ''; clearTimeout(lineTimer); push({ kind: 1, a: 0, key: 'Escape', code: 'Escape' }); }
   });
 
   // --- What the program calls (see src/platform/browser/browser_host.cpp). ---
@@ -297,14 +304,30 @@
       fit();
     },
     linkWanted() { const w = wanted; wanted = 0; return w; },
+    // The line goes on naming the address while the reader is on its way there.
+    linkLineWanted() { linkedLine = wantedLine; wantedLine = 0; return linkedLine; },
     linkOpened(menu, item) {
+      clearTimeout(lineTimer);
       if (menu > 0) {
-        if (!itemOpen) history.pushState({ item: true }, '', '#' + (menu | 0) + '.' + (item | 0));
-        itemOpen = true;
+        if (!itemOpen) {
+          itemOpen = '#' + (menu | 0) + '.' + (item | 0);
+          history.pushState({ item: true }, '', itemOpen + (linkedLine ? '.' + linkedLine : ''));
+        }
+        linkedLine = 0;
       } else if (itemOpen) {
-        itemOpen = false;
+        itemOpen = '';
         if (history.state && history.state.item) { leaving = true; history.back(); }
       }
+    },
+    // The reader's line in the open article (0: at the top), written to the address when the
+    // scroll rests, so a reload comes back to it.
+    linkLine(line) {
+      clearTimeout(lineTimer);
+      if (!itemOpen) return;
+      const address = itemOpen + (line > 0 ? '.' + (line | 0) : '');
+      lineTimer = setTimeout(() => {
+        if (itemOpen && location.hash !== address) history.replaceState(history.state, '', address);
+      }, kLineWriteMs);
     },
     ended(code) {
       ended = true;
@@ -312,8 +335,10 @@
     },
   };
 
+  // The server marks every file no-cache, so each fetch asks whether it changed; the first
+  // screen's two are the page's preloads (index.html), which a fetch with the same mode takes over.
   function fetchFile(name) {
-    return fetch(name, { cache: 'no-cache' }).then(
+    return fetch(name).then(
       (r) => (r.ok ? r.arrayBuffer().then((b) => [name, new Uint8Array(b)]) : [name, null]),
       () => [name, null]);
   }
@@ -323,7 +348,7 @@
   // each written to the PC's disk as it arrives. A program launch waits for those still on
   // their way (dh.filesReady), so none is reported missing for being late.
   const kFirst = 'DHB1.DAT';
-  const program = WebAssembly.compileStreaming(fetch('duskharbor.wasm', { cache: 'no-cache' }));
+  const program = WebAssembly.compileStreaming(fetch('duskharbor.wasm'));
   const first = fetchFile(kFirst);
   // The program's loader (duskharbor.js) is a deferred script after this one: in once the
   // document is parsed, while the fetches above are already under way.
