@@ -54,7 +54,7 @@
   function push(ev) {
     // Once the program ended, the next key or press (taken by the program's own wait) starts
     // it again; the hint goes when it does.
-    if (ended && (ev.kind === kWire.EventKey || (ev.kind === kWire.EventPointer && ev.n[kWire.PointerButtons]))) {
+    if (ended && (ev.kind !== kWire.EventPointer || ev.n[kWire.PointerButtons])) {
       ended = false;
       status.textContent = '';
     }
