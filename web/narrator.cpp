@@ -6,6 +6,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -21,10 +22,13 @@
 #include "viewers/reader_geometry.h"
 
 // The page's address: the item its fragment names (menu * 256 + item, once per page load;
-// 0 for none), and the item open now (0, 0 in the menu).
+// 0 for none) and the reader's line in it (0 for none), the item open now (0, 0 in the menu)
+// and the reader's line in it (0 at the top).
 // clang-format off
 EM_JS(int, js_link_wanted, (), { return Module.dh.linkWanted(); });
+EM_JS(int, js_link_line_wanted, (), { return Module.dh.linkLineWanted(); });
 EM_JS(void, js_link_opened, (int menu, int item), { Module.dh.linkOpened(menu, item); });
+EM_JS(void, js_link_line, (int line), { Module.dh.linkLine(line); });
 // clang-format on
 
 namespace web {
@@ -99,6 +103,14 @@ struct Said {
   std::string text;
 } said;
 
+// A link's line in its article: the reader is moved there by the keys a reader would press
+// (PgDn, then Down), a few at a time as the reader takes them.
+struct Seek {
+  int line = 0;   // 0: none
+  int from = 0;   // the reader's line when the last keys were sent
+} seek;
+constexpr int kSeekKeys = 8;  // keys sent at once: well within the keyboard's buffer
+
 Place Where(const pc::Narration& n, Place last) {
   const pc::Machine& m = pc::machine();
   if (n.picture) return Place::kPicture;
@@ -126,6 +138,34 @@ std::string Position() {
   return buf;
 }
 
+// True while the reader is still on its way to a link's line: sends the next keys, and stops
+// at the line, at the article's end, or when the keys moved nothing.
+bool Seeking(Place place) {
+  if (!seek.line) return false;
+  if (place != Place::kReader) {
+    if (place == Place::kArt || place == Place::kPicture || place == Place::kCloser) {
+      seek = Seek{};  // the item is no article: its address names no line
+      js_link_line(0);
+    }
+    return seek.line != 0;
+  }
+  pc::Keyboard& kb = pc::machine().keyboard;
+  if (!kb.empty()) return true;
+  if (mag::currentline >= seek.line || mag::currentline >= mag::lastline || mag::currentline == seek.from) {
+    seek = Seek{};
+    return false;
+  }
+  // Only keys that move the view: each then shows, and the last one brings the reader here again.
+  seek.from = mag::currentline;
+  const int target = std::min(seek.line, mag::lastline);
+  for (int i = 0, line = mag::currentline; i < kSeekKeys && line < target; ++i) {
+    const bool page = target - line >= mag::reader::kPageStep;
+    kb.push(pc::BiosKey(page ? pc::NamedKey::kPgDn : pc::NamedKey::kDown, {}));
+    line = std::min(line + (page ? mag::reader::kPageStep : 1), mag::lastline);
+  }
+  return true;
+}
+
 bool ItemPlace(Place p) { return p == Place::kReader || p == Place::kArt || p == Place::kPicture; }
 
 // A link to an item: when the main menu first shows after the greeting and the intro, the
@@ -143,6 +183,7 @@ void FollowLinks(Place place, Place last) {
         const int from = rights ? 1 : mag::currentselect;
         for (int i = from; i < item; ++i) kb.push(pc::BiosKey(pc::NamedKey::kDown, {}));
         kb.push(pc::BiosKey(pc::NamedKey::kEnter, {}));
+        seek = Seek{js_link_line_wanted(), 0};
       }
     }
   }
@@ -159,6 +200,7 @@ void Narrate(pc::Narration& n) {
   const Place last = said.place;
   const Place place = Where(n, last);
   FollowLinks(place, last);
+  if (place != Place::kReader) Seeking(place);
   const pc::Machine& m = pc::machine();
   std::string say;
   switch (place) {
@@ -198,14 +240,18 @@ void Narrate(pc::Narration& n) {
         if (!line.empty()) n.lines.push_back(std::move(line));
       }
       n.lines.push_back(Position() + ".");
+      // On the way to a link's line the steps are not said; where it lands is.
+      const bool seeking = Seeking(place);
       if (last != place || said.article != mag::article) {
         say = n.lines[0] + ", " + n.lines[1] + ". " + Position() + ".";
-      } else if (said.line != mag::currentline) {
+      } else if (said.line != mag::currentline && !seeking) {
         say = Position() + ".";
         say[0] = 'L';
       }
+      if (said.line != mag::currentline && !seeking)
+        js_link_line(mag::currentline > kReaderViewLines ? mag::currentline : 0);
       said.article = mag::article;
-      said.line = mag::currentline;
+      if (!seeking) said.line = mag::currentline;
       break;
     }
     case Place::kArt:

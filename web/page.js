@@ -4,8 +4,10 @@
 // knows what the magazine does with a key.
 'use strict';
 (function () {
+  // The wire protocol's numbers, written in at build time from the browser host's
+  // src/platform/browser/page_wire.h (web/page_wire.py).
+  const kWire = /*@DH_PAGE_WIRE@*/{};
   const kQueueLimit = 256;        // unread input beyond this is dropped, as a full keyboard buffer drops keys
-  const kWheelLinesPerNotch = 3;  // a wheel notch is three Up or Down presses
   const kTextWidth = 720, kTextHeight = 400;
 
   const canvas = document.getElementById('screen');
@@ -52,12 +54,36 @@
   function push(ev) {
     // Once the program ended, the next key or press (taken by the program's own wait) starts
     // it again; the hint goes when it does.
-    if (ended && (ev.kind === 1 || ev.c)) { ended = false; status.textContent = ''; }
+    if (ended && (ev.kind !== kWire.EventPointer || ev.n[kWire.PointerButtons])) {
+      ended = false;
+      status.textContent = '';
+    }
     if (queue.length >= kQueueLimit) return;
     queue.push(ev);
     wakeProgram();
   }
-  function mods(e) { return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0); }
+  // The events the PC takes, as page_wire.h lays them out.
+  const numbers = () => new Array(kWire.EventNumbers).fill(0);
+  function keyEvent(key, code, mods = 0) {
+    const n = numbers();
+    n[kWire.KeyMods] = mods;
+    return { kind: kWire.EventKey, n: n, key: key, code: code };
+  }
+  function pointerEvent(fx, fy, buttons) {
+    const n = numbers();
+    n[kWire.PointerX] = fx;
+    n[kWire.PointerY] = fy;
+    n[kWire.PointerButtons] = buttons;
+    return { kind: kWire.EventPointer, n: n };
+  }
+  function wheelEvent(towardReader) {
+    const n = numbers();
+    n[kWire.WheelNotch] = towardReader ? 1 : -1;
+    return { kind: kWire.EventWheel, n: n };
+  }
+  function mods(e) {
+    return (e.shiftKey ? kWire.ModShift : 0) | (e.ctrlKey ? kWire.ModCtrl : 0) | (e.altKey ? kWire.ModAlt : 0);
+  }
 
   // The browser's own shortcuts stay its own: F-keys and Ctrl/Alt/Meta combinations pass
   // through, except Ctrl+L, which the article reader reads.
@@ -70,28 +96,33 @@
     // Tab and Shift+Tab move the keyboard's focus, in and out of the page, as everywhere; a
     // focused button of the page takes its own keys.
     if (e.isComposing || e.key === 'Tab' || e.target instanceof HTMLButtonElement) return;
-    push({ kind: 1, a: mods(e), key: e.key, code: e.code });
+    push(keyEvent(e.key, e.code, mods(e)));
     if (isOurs(e)) e.preventDefault();
   });
 
-  // A pointer event for the mouse driver: where, as fractions of the screen in 1/65536, and
-  // the buttons held.
+  // A pointer event for the mouse driver: where, as fractions of the screen, and the buttons held.
   function pointerAt(clientX, clientY, buttons) {
     const r = canvas.getBoundingClientRect();
-    const fx = Math.min(65535, Math.max(0, Math.floor((clientX - r.left) / r.width * 65536)));
-    const fy = Math.min(65535, Math.max(0, Math.floor((clientY - r.top) / r.height * 65536)));
+    const f = kWire.Fraction;
+    const fx = Math.min(f - 1, Math.max(0, Math.floor((clientX - r.left) / r.width * f)));
+    const fy = Math.min(f - 1, Math.max(0, Math.floor((clientY - r.top) / r.height * f)));
     const last = queue[queue.length - 1];
     // Moves with the same buttons replace each other: only the latest position matters.
-    if (last && last.kind === 2 && last.c === buttons) { last.a = fx; last.b = fy; return; }
-    push({ kind: 2, a: fx, b: fy, c: buttons });
+    if (last && last.kind === kWire.EventPointer && last.n[kWire.PointerButtons] === buttons) {
+      last.n[kWire.PointerX] = fx;
+      last.n[kWire.PointerY] = fy;
+      return;
+    }
+    push(pointerEvent(fx, fy, buttons));
   }
+  const kButtons = kWire.ButtonLeft | kWire.ButtonRight | kWire.ButtonMiddle;
   function pointer(e) {
     if (e.pointerType === 'touch') return touch(e);
-    pointerAt(e.clientX, e.clientY, e.buttons & 7);  // DOM and DOS agree: 1 left, 2 right, 4 middle
+    pointerAt(e.clientX, e.clientY, e.buttons & kButtons);
   }
   function arrowKey(down) {
     const key = down ? 'ArrowDown' : 'ArrowUp';
-    push({ kind: 1, a: 0, key: key, code: key });
+    push(keyEvent(key, key));
   }
 
   // A finger has no hover: it moves the pointer where it lands, and presses only once it is
@@ -108,14 +139,14 @@
       finger = { id: e.pointerId, x0: e.clientX, y0: e.clientY, lines: 0, swipe: false, pressed: false };
       pointerAt(e.clientX, e.clientY, 0);
       finger.timer = setTimeout(() => {
-        if (finger && !finger.swipe) { finger.pressed = true; pointerAt(finger.x0, finger.y0, 1); }
+        if (finger && !finger.swipe) { finger.pressed = true; pointerAt(finger.x0, finger.y0, kWire.ButtonLeft); }
       }, kHoldMs);
       return;
     }
     if (!finger || e.pointerId !== finger.id) return;
     const dy = e.clientY - finger.y0;
     if (e.type === 'pointermove') {
-      if (finger.pressed) { pointerAt(e.clientX, e.clientY, 1); return; }
+      if (finger.pressed) { pointerAt(e.clientX, e.clientY, kWire.ButtonLeft); return; }
       if (!finger.swipe && Math.hypot(e.clientX - finger.x0, dy) > kTapSlop) {
         finger.swipe = true;
         clearTimeout(finger.timer);
@@ -130,7 +161,7 @@
     }
     // Lifted or taken away.
     clearTimeout(finger.timer);
-    if (e.type === 'pointerup' && !finger.swipe && !finger.pressed) pointerAt(finger.x0, finger.y0, 1);
+    if (e.type === 'pointerup' && !finger.swipe && !finger.pressed) pointerAt(finger.x0, finger.y0, kWire.ButtonLeft);
     if (finger.pressed || e.type === 'pointerup') pointerAt(e.clientX, e.clientY, 0);
     finger = null;
   }
@@ -146,8 +177,7 @@
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
   canvas.addEventListener('wheel', (e) => {
     e.preventDefault();
-    if (!e.deltaY) return;
-    for (let i = 0; i < kWheelLinesPerNotch; ++i) arrowKey(e.deltaY > 0);
+    if (e.deltaY) push(wheelEvent(e.deltaY > 0));
   }, { passive: false });
 
   // --- The on-screen keys: each sends what the real key sends. Shown on a coarse pointer
@@ -155,7 +185,7 @@
   // A key is typed when the finger or button that went down on it comes up on it (any finger:
   // a second finger's touch makes no click); a click without a pointer (the keyboard, a screen
   // reader) types it too.
-  const typeKey = (b) => push({ kind: 1, a: 0, key: b.dataset.key, code: b.dataset.code });
+  const typeKey = (b) => push(keyEvent(b.dataset.key, b.dataset.code));
   for (const b of document.querySelectorAll('.pad button')) {
     const down = new Set();
     // Never take the focus from the monitor (a focused button would also answer Enter).
@@ -197,18 +227,25 @@
     cursorBar.hidden = false;
   }
 
-  // --- Links: the address's fragment names the open item (#2.3: menu 2, item 3). A link with
-  // one goes through the greeting and the intro, then the program opens the item; the back
-  // button leaves it. Only the two numbers are read, and only the program's own numbers are
-  // ever written to the address; nothing of it goes into the document. ---
-  const kLink = /^#([1-9])\.([1-9][0-9]?)$/;
+  // --- Links: the address's fragment names the open item (#2.3: menu 2, item 3), and in an
+  // article the reader's line once it moved from the top (#2.3.40: line 40 at the bottom of the
+  // view). A link with one goes through the greeting and the intro, then the program opens the
+  // item (and scrolls to the line); the back button leaves it. Only the numbers are read, and
+  // only the program's own numbers are ever written to the address; nothing of it goes into
+  // the document. ---
+  const kLink = /^#([1-9])\.([1-9][0-9]?)(?:\.([1-9][0-9]{0,5}))?$/;
+  const kLineWriteMs = 300;  // a scroll writes its line once it rests, not at every step
   let wanted = 0;         // menu * 256 + item, until the program asks for it
-  let itemOpen = false;   // the address names the item open now
+  let wantedLine = 0;     // the reader's line in it, until the program asks for it
+  let linkedLine = 0;     // that line, once asked for, until the item opens
+  let itemOpen = '';      // the address names the item open now ('#2.3'), or ''
+  let lineTimer = 0;
   let leaving = false;    // the page itself went back in the history
   {
     const m = kLink.exec(location.hash);
     if (m) {
       wanted = Number(m[1]) * 256 + Number(m[2]);
+      wantedLine = Number(m[3] || 0);
       // The entry the reader came by is the menu's; opening the item adds its own.
       history.replaceState(null, '', location.pathname + location.search);
     }
@@ -216,7 +253,7 @@
   window.addEventListener('popstate', () => {
     if (leaving) { leaving = false; return; }
     // Back from an open item: Esc leaves every viewer of the magazine.
-    if (itemOpen) { itemOpen = false; push({ kind: 1, a: 0, key: 'Escape', code: 'Escape' }); }
+    if (itemOpen) { itemOpen = ''; clearTimeout(lineTimer); push(keyEvent('Escape', 'Escape')); }
   });
 
   // --- What the program calls (see src/platform/browser/browser_host.cpp). ---
@@ -226,12 +263,13 @@
       if (queue.length) { wakeProgram(); return; }
       if (ms >= 0) wakeTimer = setTimeout(() => wakeProgram(true), ms);
     },
-    // The next event; a key stays while the keyboard buffer is full, and with keepButtons
-    // >= 0 a pointer event with other buttons stays for the program's next pass.
-    takeEvent(keyRoom, keepButtons) {
+    // The next event; a key stays while the keyboard buffer is full (a wheel notch while it
+    // has no room for the notch's keys), and with keepButtons >= 0 a pointer event with other
+    // buttons stays for the program's next pass.
+    takeEvent(keyRoom, notchRoom, keepButtons) {
       const e = queue[0];
-      if (!e || (!keyRoom && e.kind === 1)) return undefined;
-      if (keepButtons >= 0 && e.kind === 2 && e.c !== keepButtons) return undefined;
+      if (!e || (!keyRoom && e.kind === kWire.EventKey) || (!notchRoom && e.kind === kWire.EventWheel)) return undefined;
+      if (keepButtons >= 0 && e.kind === kWire.EventPointer && e.n[kWire.PointerButtons] !== keepButtons) return undefined;
       return queue.shift();
     },
     // Wakes once the display has shown what was drawn so far: after the next frame's paint
@@ -297,14 +335,30 @@
       fit();
     },
     linkWanted() { const w = wanted; wanted = 0; return w; },
+    // The line goes on naming the address while the reader is on its way there.
+    linkLineWanted() { linkedLine = wantedLine; wantedLine = 0; return linkedLine; },
     linkOpened(menu, item) {
+      clearTimeout(lineTimer);
       if (menu > 0) {
-        if (!itemOpen) history.pushState({ item: true }, '', '#' + (menu | 0) + '.' + (item | 0));
-        itemOpen = true;
+        if (!itemOpen) {
+          itemOpen = '#' + (menu | 0) + '.' + (item | 0);
+          history.pushState({ item: true }, '', itemOpen + (linkedLine ? '.' + linkedLine : ''));
+        }
+        linkedLine = 0;
       } else if (itemOpen) {
-        itemOpen = false;
+        itemOpen = '';
         if (history.state && history.state.item) { leaving = true; history.back(); }
       }
+    },
+    // The reader's line in the open article (0: at the top), written to the address when the
+    // scroll rests, so a reload comes back to it.
+    linkLine(line) {
+      clearTimeout(lineTimer);
+      if (!itemOpen) return;
+      const address = itemOpen + (line > 0 ? '.' + (line | 0) : '');
+      lineTimer = setTimeout(() => {
+        if (itemOpen && location.hash !== address) history.replaceState(history.state, '', address);
+      }, kLineWriteMs);
     },
     ended(code) {
       ended = true;
@@ -312,8 +366,10 @@
     },
   };
 
+  // The server marks every file no-cache, so each fetch asks whether it changed; the first
+  // screen's two are the page's preloads (index.html), which a fetch with the same mode takes over.
   function fetchFile(name) {
-    return fetch(name, { cache: 'no-cache' }).then(
+    return fetch(name).then(
       (r) => (r.ok ? r.arrayBuffer().then((b) => [name, new Uint8Array(b)]) : [name, null]),
       () => [name, null]);
   }
@@ -323,7 +379,7 @@
   // each written to the PC's disk as it arrives. A program launch waits for those still on
   // their way (dh.filesReady), so none is reported missing for being late.
   const kFirst = 'DHB1.DAT';
-  const program = WebAssembly.compileStreaming(fetch('duskharbor.wasm', { cache: 'no-cache' }));
+  const program = WebAssembly.compileStreaming(fetch('duskharbor.wasm'));
   const first = fetchFile(kFirst);
   // The program's loader (duskharbor.js) is a deferred script after this one: in once the
   // document is parsed, while the fetches above are already under way.

@@ -3,7 +3,11 @@
 // links with the bytes sent before it, key-to-screen latency, the tab's main thread while the
 // magazine waits, and its memory.
 //
-//   node bench/web/site_bench.mjs SITE_DIR [IDLE_SECONDS]
+//   node bench/web/site_bench.mjs SITE_DIR [IDLE_SECONDS] [--why]
+//
+// --why adds traced windows of the idle main menu (right after the start, and a minute later)
+// that split the main thread's time by cause, as CPU time (a loaded machine stretches the
+// wall time the figures above count, not the CPU time).
 import { readdirSync, statSync, readFileSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import http from 'node:http';
@@ -12,6 +16,7 @@ import { Server, Reader, launch } from '../../tests/web/harness.mjs';
 
 const site = path.resolve(process.argv[2] || 'build-web/site');
 const idleSeconds = Number(process.argv[3] || 60);
+const why = process.argv.includes('--why');
 const kb = (n) => (n / 1024).toFixed(1).padStart(7) + ' KB';
 
 // The bytes nginx sends for a file to a browser that takes gzip (body only, as compressed).
@@ -23,6 +28,57 @@ function wireBytes(url) {
       res.on('end', () => resolve(n));
     }).on('error', reject);
   });
+}
+
+// The renderer's main thread while the main menu waits, traced: each task's CPU time by what
+// ran in it — the program's wakes (its once-a-second idle poll, a timer of page.js), V8's
+// garbage collector, the compositor telling the page a frame was shown (the cursor's blink),
+// and the browser's own housekeeping.
+async function idleWhy(r) {
+  await r.shows('Are you ready to chill?');
+  await r.key('y');
+  await r.until('the picture', async () => (await r.canvasSize())[0] === 320);
+  await r.key('Space');
+  await r.shows('About the Magazine');
+  const cdp = await r.page.createCDPSession();
+  const window = async (what) => {
+    await new Promise((res) => setTimeout(res, 2000));
+    const events = [];
+    const take = (d) => events.push(...d.value);
+    cdp.on('Tracing.dataCollected', take);
+    const done = new Promise((res) => cdp.once('Tracing.tracingComplete', res));
+    await cdp.send('Tracing.start', { traceConfig: { includedCategories: ['toplevel', 'v8', 'devtools.timeline'] }, transferMode: 'ReportEvents' });
+    await new Promise((res) => setTimeout(res, idleSeconds * 1000));
+    await cdp.send('Tracing.end');
+    await done;
+    cdp.off('Tracing.dataCollected', take);
+    const threads = {};
+    for (const e of events) if (e.name === 'thread_name') threads[e.pid + ':' + e.tid] = e.args.name;
+    const main = events.filter((e) => e.ph === 'X' && threads[e.pid + ':' + e.tid] === 'CrRendererMain').sort((a, b) => a.ts - b.ts);
+    const cpu = { wakes: 0, gc: 0, compositor: 0, browser: 0 }, n = { wakes: 0, gc: 0, compositor: 0, browser: 0 };
+    let j = 0;
+    for (const t of main) {
+      if (t.name !== 'ThreadControllerImpl::RunTask') continue;
+      while (j < main.length && main[j].ts < t.ts) ++j;
+      let gc = false, wake = false;
+      for (let k = j; k < main.length && main[k].ts < t.ts + t.dur; ++k) {
+        const e = main[k];
+        if (/^(MajorGC|MinorGC|V8\.GC)/.test(e.name)) gc = true;
+        if (e.name === 'FunctionCall' && /page\.js/.test((e.args && e.args.data && e.args.data.url) || '')) wake = true;
+      }
+      const src = (t.args && t.args.src_func) || '';
+      const k = gc ? 'gc' : wake ? 'wakes' : /DidPresentCompositorFrame/.test(src) ? 'compositor' : 'browser';
+      cpu[k] += t.tdur || 0;
+      ++n[k];
+    }
+    const f = (us) => (us / 1e6 * 60 / idleSeconds).toFixed(3);
+    const total = Object.values(cpu).reduce((a, b) => a + b, 0);
+    console.log(`Why, ${what.padEnd(30)}: ${f(total)} s CPU of the main thread per 60 s (traced): ` +
+      Object.keys(cpu).map((k) => `${k} ${f(cpu[k])} (${n[k]} tasks)`).join(', '));
+  };
+  await window('the main menu after the start');
+  await window('the main menu a minute later');
+  await r.page.close();
 }
 
 const server = await Server.start(site);
@@ -131,6 +187,10 @@ try {
   const last = await idle('in the main menu after an art ad');
   const wasm = await r.page.evaluate(() => window.duskharbor.memory());
   console.log(`Memory: JS heap ${kb(last.JSHeapUsedSize)} used of ${kb(last.JSHeapTotalSize)}; the PC's WebAssembly memory ${kb(wasm)} (16 MiB at the start, at most 64 MiB); ${last.Nodes} DOM nodes`);
+  if (why) {
+    await r.page.close();
+    await idleWhy(await Reader.open(browser, server.url));
+  }
 } finally {
   await browser.close();
   server.stop();

@@ -234,15 +234,27 @@ test('a link opens its item after the greeting; a reload comes back to it; back 
     await r.until('the menu', async () => (await r.mirror())[0] === 'Features menu, selected: BiG DUSK!');
     await r.until('the address of the menu', async () => (await hash(r)) === '');
 
-    // The address follows the item opened; a reload mid-article returns to that article.
+    // The address follows the item opened and the reader's line once the scroll rests; a
+    // reload mid-article returns to that article and that line.
     await r.key('ArrowUp');
     await r.key('Enter');
     await r.until('the article', async () => (await r.mirror())[0] === "This Month's Specials");
     assert.equal(await hash(r), '#2.1');
+    await r.key('PageDown', 2);
+    await r.key('ArrowDown', 3);
+    await r.until('the line in the address', async () => (await hash(r)) === '#2.1.55');
     await r.page.reload();
     await greetAndIntro(r);
-    await r.until('the article again', async () => (await r.mirror())[0] === "This Month's Specials");
-    assert.equal(await hash(r), '#2.1');
+    const position = async () => (await r.mirror()).at(-1);
+    await r.until('the article again at its line', async () => (await position()) === 'lines 38 to 55 of 160.');
+    assert.equal(await hash(r), '#2.1.55');
+    // Where it lands is said once, not the steps on the way.
+    const said = await r.announcements();
+    assert.equal(said.at(-1), 'Lines 38 to 55 of 160.');
+    assert.equal(said.filter((a) => a.startsWith('Lines')).length, 1, said.join(' | '));
+    // Back at the top, the address names the article alone.
+    await r.key('Home');
+    await r.until('the address of the top', async () => (await hash(r)) === '#2.1');
 
     // Back leaves the article for the menu; the address names no item.
     await r.page.goBack();
@@ -254,8 +266,20 @@ test('a link opens its item after the greeting; a reload comes back to it; back 
   }
 });
 
+test("a link's line past the article's end lands on its last line", async () => {
+  const r = await Reader.open(browser, server.url + '#2.1.99999');
+  try {
+    await greetAndIntro(r);
+    await r.until('the end of the article', async () => (await r.mirror()).at(-1) === 'lines 143 to 160 of 160.');
+    await r.until('the address of the end', async () => (await hash(r)) === '#2.1.160');
+    assert.deepEqual(r.errors, []);
+  } finally {
+    await r.page.close();
+  }
+});
+
 test('a fragment that names no item is ignored and never reaches the document', async () => {
-  for (const fragment of ['#99.99', '#2.9', '#0.1', '#<script>alert(1)</script>', `#${'7'.repeat(10000)}`, '#1.1.1', '#%32.%32']) {
+  for (const fragment of ['#99.99', '#2.9', '#0.1', '#<script>alert(1)</script>', `#${'7'.repeat(10000)}`, '#1.1.0', '#1.1.1.1', '#2.1.1234567', '#%32.%32']) {
     const r = await Reader.open(browser, server.url + fragment);
     try {
       await greetAndIntro(r);

@@ -1,6 +1,7 @@
 #include "platform/browser/browser_host.h"
 
 #include <emscripten.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,7 +12,9 @@
 #include "platform/browser/dom_keys.h"
 #include "platform/browser/screen_text.h"
 #include "platform/browser/text_canvas.h"
+#include "platform/browser/page_wire.h"
 #include "platform/machine.h"
+#include "platform/wheel.h"
 
 // The page's side (web/duskharbor.js keeps the queue of input events and the canvas).
 // clang-format off
@@ -22,17 +25,15 @@ EM_JS(void, js_wait, (double ms), {
 EM_JS(void, js_frame, (), {
   return Asyncify.handleSleep(function(wakeUp) { Module.dh.frame(wakeUp); });
 });
-EM_JS(int, js_next_event, (int* nums, char* key, int key_len, char* code, int code_len,
-                           int key_room, int keep_buttons), {
-  var e = Module.dh.takeEvent(key_room, keep_buttons);
+// The next event of the page's queue as page_wire.h lays it out: its kind returned, its
+// numbers in nums, a key's names in key and code.
+EM_JS(int, js_next_event, (int* nums, int num_count, char* key, int key_len, char* code,
+                           int code_len, int key_room, int notch_room, int keep_buttons), {
+  var e = Module.dh.takeEvent(key_room, notch_room, keep_buttons);
   if (!e) return 0;
-  HEAP32[nums >> 2] = e.a | 0;
-  HEAP32[(nums >> 2) + 1] = e.b | 0;
-  HEAP32[(nums >> 2) + 2] = e.c | 0;
-  if (e.kind === 1) {
-    stringToUTF8(e.key || "", key, key_len);
-    stringToUTF8(e.code || "", code, code_len);
-  }
+  for (var i = 0; i < num_count; ++i) HEAP32[(nums >> 2) + i] = e.n[i] | 0;
+  stringToUTF8(e.key || "", key, key_len);
+  stringToUTF8(e.code || "", code, code_len);
   return e.kind;
 });
 EM_JS(void, js_blit, (const void* pixels, int x, int y, int w, int h), {
@@ -70,10 +71,7 @@ namespace {
 constexpr uint64_t kNever = UINT64_MAX;
 // A busy program still lets the page draw and take input once a frame.
 constexpr uint64_t kYieldGapUs = 16'000;
-// Event kinds of the page's queue.
-enum Event : int { kNone = 0, kKeyDown = 1, kMouse = 2 };
-// nums[] of a mouse event: x and y as fractions of the screen in 1/65536, the DOS buttons.
-constexpr int kFraction = 65536;
+using Nums = int[wire::kEventNumbers];
 
 class BrowserHost final : public Host {
  public:
@@ -116,6 +114,13 @@ class BrowserHost final : public Host {
       const uint64_t wake = std::min(deadline, flip);
       yield(wake == kNever ? -1.0 : static_cast<double>(wake - now) / 1000.0);
     }
+  }
+
+  // The page's heap as the C library tells it: the figure a failed launch reports.
+  uint32_t free_memory_bytes() override {
+    const long pages = ::sysconf(_SC_AVPHYS_PAGES), page = ::sysconf(_SC_PAGESIZE);
+    const uint64_t bytes = pages > 0 && page > 0 ? uint64_t(pages) * uint64_t(page) : 0;
+    return bytes > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(bytes);
   }
 
   int run_program(const char* path, const char* const argv[]) override {
@@ -220,12 +225,14 @@ class BrowserHost final : public Host {
     last_yield_us_ = now_us();
   }
 
-  // One queued event, or kNone. A key waits in the page's queue while the keyboard buffer is
+  // One queued event, or wire::kEventNone. A key waits in the page's queue while the keyboard buffer is
   // full, as a typist's keys wait for a PC that is busy; the page's queue has its own limit.
   // With keep_buttons >= 0, a pointer event whose buttons differ from it waits in the queue.
-  int next_event(int nums[4], bool key_room = true, int keep_buttons = -1) {
+  // With no room argument, every event is taken.
+  int next_event(Nums& nums, bool key_room = true, bool notch_room = true, int keep_buttons = -1) {
     key_[0] = code_[0] = '\0';
-    return js_next_event(nums, key_, sizeof key_, code_, sizeof code_, key_room, keep_buttons);
+    return js_next_event(nums, wire::kEventNumbers, key_, sizeof key_, code_, sizeof code_,
+                         key_room, notch_room, keep_buttons);
   }
 
   // Moves the page's queued input into the keyboard buffer and the mouse driver; true when
@@ -237,21 +244,30 @@ class BrowserHost final : public Host {
     Machine& m = machine();
     bool any = false;
     bool moved = false;
-    int nums[4];
-    for (int kind; (kind = next_event(nums, m.keyboard.size() < Keyboard::kCapacity,
-                                      moved ? buttons_ : -1)) != kNone;) {
+    Nums nums;
+    for (int kind;
+         (kind = next_event(nums, m.keyboard.size() < Keyboard::kCapacity,
+                            m.keyboard.size() + kWheelPressesPerNotch <= Keyboard::kCapacity,
+                            moved ? buttons_ : -1)) != wire::kEventNone;) {
       any = true;
-      if (kind == kKeyDown) {
+      if (kind == wire::kEventKey) {
         Key k;
-        const Modifiers mods{(nums[0] & 1) != 0, (nums[0] & 2) != 0, (nums[0] & 4) != 0};
+        const int bits = nums[wire::kKeyMods];
+        const Modifiers mods{(bits & wire::kModShift) != 0, (bits & wire::kModCtrl) != 0,
+                             (bits & wire::kModAlt) != 0};
         if (KeyFromDom(key_, code_, mods, &k)) m.keyboard.push(k);
-      } else if (kind == kMouse) {
+      } else if (kind == wire::kEventPointer) {
         const int rows = m.video.rows();
-        const int x = static_cast<int>(int64_t{nums[0]} * kColumns * kUnitsPerCell / kFraction);
-        const int y = static_cast<int>(int64_t{nums[1]} * rows * kUnitsPerCell / kFraction);
-        m.mouse.host_report_units(x, y, static_cast<uint8_t>(nums[2]));
-        buttons_ = nums[2];
+        const int64_t fx = nums[wire::kPointerX], fy = nums[wire::kPointerY];
+        const int x = static_cast<int>(fx * kColumns * kUnitsPerCell / wire::kFraction);
+        const int y = static_cast<int>(fy * rows * kUnitsPerCell / wire::kFraction);
+        buttons_ = nums[wire::kPointerButtons];
+        m.mouse.host_report_units(x, y, static_cast<uint8_t>(buttons_));
         moved = true;
+      } else if (kind == wire::kEventWheel && nums[wire::kWheelNotch] != 0) {
+        // Taken only with room for all of its keys.
+        const Key k = WheelKey(nums[wire::kWheelNotch] > 0);
+        for (int i = 0; i < kWheelPressesPerNotch; ++i) m.keyboard.push(k);
       }
     }
     return any;
@@ -260,14 +276,16 @@ class BrowserHost final : public Host {
   // Input while a picture or the final screen shows: true at a key or a button press.
   bool drain_for_picture() {
     bool done = false;
-    int nums[4];
-    for (int kind; (kind = next_event(nums)) != kNone;) {
-      if (kind == kKeyDown) {
+    Nums nums;
+    for (int kind; (kind = next_event(nums)) != wire::kEventNone;) {
+      if (kind == wire::kEventKey) {
         Key k;
         done |= KeyFromDom(key_, code_, Modifiers{}, &k);
-      } else if (kind == kMouse) {
-        done |= (nums[2] & ~last_picture_buttons_) != 0;
-        last_picture_buttons_ = nums[2];
+      } else if (kind == wire::kEventPointer) {
+        done |= (nums[wire::kPointerButtons] & ~last_picture_buttons_) != 0;
+        last_picture_buttons_ = nums[wire::kPointerButtons];
+      } else if (kind == wire::kEventWheel) {
+        done |= nums[wire::kWheelNotch] != 0;  // its keys, as any key
       }
     }
     return done;

@@ -1,6 +1,7 @@
 #include "platform/terminal/input_decoder.h"
 
 #include "platform/key_map.h"
+#include "platform/wheel.h"
 #include "platform/terminal/terminal_keys.h"
 
 namespace pc {
@@ -9,7 +10,6 @@ namespace {
 constexpr char32_t kCtrlC = 0x03;
 constexpr char32_t kCtrlZ = 0x1A;
 constexpr char32_t kEsc = 0x1B;
-constexpr int kWheelPresses = 3;  // Up or Down presses a wheel notch makes
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -76,13 +76,13 @@ void InputDecoder::mouse(const MouseReport& r) {
   // Terminal buttons 1 (left), 2 (middle), 3 (right) as DOS bits.
   static constexpr uint8_t kDosBit[3] = {1, 4, 2};
   if (r.wheel()) {
-    // The PC's mouse had no wheel; readers expect one to scroll, so a notch up or down is three
-    // Up or Down presses (after the move, so the pointer is where the reader turned it).
+    // A notch is keys by the one wheel rule, after the move, so the pointer is where the
+    // reader turned it. Button 4 (wheel code 1) is the notch toward the reader.
     report_mouse();
     if (!r.release && (r.code & 128) == 0 && r.button() < 2) {
       InputEvent e;
-      e.key = BiosKey(r.button() == 0 ? NamedKey::kUp : NamedKey::kDown, Modifiers{});
-      for (int i = 0; i < kWheelPresses; ++i) sink_->on_input(e);
+      e.key = WheelKey(r.button() == 1);
+      for (int i = 0; i < kWheelPressesPerNotch; ++i) sink_->on_input(e);
     }
     return;
   } else if (r.release) {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/machine.h"
+#include "platform/terminal/available_memory.h"
 #include "platform/terminal/capabilities.h"
 #include "platform/terminal/child_program.h"
 #include "platform/terminal/final_screen.h"
@@ -176,6 +177,9 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
   int run_program(const char* path, const char* const argv[]) override {
     return RunChildProgram(path, argv, *this);
   }
+
+  // What the kernel says a new program could have: the figure a failed launch reports.
+  uint32_t free_memory_bytes() override { return AvailableMemoryBytes(); }
 
   // Takes the terminal (the session's take-over), and gives the presenter its size and a clean
   // slate. False when the terminal refused raw mode: nothing is sent, the modes are as they
