@@ -9,8 +9,11 @@
 #   scripts/issue.sh build DIR [OUT]    the reader built with DIR's catalogue and the whole issue
 #                                       laid out in OUT (default DIR/out): duskharbor, DHB1.DAT,
 #                                       the picture viewer DHB2.DAT, the pictures
-#   scripts/issue.sh preview DIR [ITEM] builds, then lists the items; with ITEM (MENU.ITEM, e.g.
-#                                       2.1) opens that item straight away, as the reader shows it
+#   scripts/issue.sh preview DIR [ITEM] [--watch]
+#                                       builds, then lists the items; with ITEM (MENU.ITEM, e.g.
+#                                       2.1) opens that item straight away, as the reader shows
+#                                       it; --watch builds again on every saved change and
+#                                       starts the reader again at the item
 #   scripts/issue.sh publish DIR [OUT]  from one build, the three editions in OUT (default
 #                                       DIR/publish): web/ the web site, package/ the Debian
 #                                       package duskharbor-issueN, ssh/ the folder for SSH with
@@ -315,9 +318,23 @@ cmd_build() {
 }
 
 cmd_preview() {
-  local dir out
+  local dir out watch=0 args=()
+  while [ $# -gt 0 ]; do
+    case $1 in
+      --watch) watch=1 ;;
+      -*) die "preview: unknown option '$(safe "$1")'" ;;
+      *) args+=("$1") ;;
+    esac
+    shift
+  done
+  [ ${#args[@]} -ge 1 ] && [ ${#args[@]} -le 2 ] || die "preview takes DIR, an ITEM and --watch"
+  set -- "${args[@]}"
   dir=$(issue_dir "${1:-}")
   out=$dir/out
+  if [ $watch -eq 1 ]; then
+    preview_watch "$dir" "$out" "${2:-}"
+    return
+  fi
   build_issue "$dir" "$out" || exit 1
   if [ -z "${2:-}" ]; then
     local checker
@@ -327,6 +344,71 @@ cmd_preview() {
     return
   fi
   exec "$out/duskharbor" --open "$2" "$out"
+}
+
+# preview --watch: the reader at ITEM (or at the item whose file changed last), ended and
+# started again on every saved change once the issue builds. The reader gives the terminal
+# back whole when it is ended (SIGTERM), so the build's words show in between; its own end
+# (the editor quits it) ends the watch.
+reader=""
+end_watch() {
+  trap - INT TERM HUP EXIT
+  if [ -n "$reader" ]; then
+    kill -TERM "$reader" 2>/dev/null || true
+    wait "$reader" 2>/dev/null || true
+  fi
+}
+
+preview_watch() {
+  local dir=$1 out=$2 item=$3 old new changed file found status
+  [ -t 0 ] && [ -t 1 ] || die "preview --watch runs the reader, which needs a terminal"
+  kit_checker=$(issue_tool) || exit 1
+  trap 'end_watch; exit 130' INT TERM HUP
+  trap end_watch EXIT
+  old=$(snapshot "$dir")
+  until build_issue "$dir" "$out"; do
+    echo "issue.sh: fix the problems above and save; the reader starts once the issue builds" >&2
+    old=$(wait_for_change "$dir" "$old")
+  done
+  while :; do
+    # Standard input named: a job started with & would otherwise read /dev/null.
+    if [ -n "$item" ]; then
+      "$out/duskharbor" --open "$item" "$out" <&0 &
+    else
+      "$out/duskharbor" "$out" <&0 &
+    fi
+    reader=$!
+    new=$old
+    while kill -0 "$reader" 2>/dev/null; do
+      sleep 0.3
+      new=$(snapshot "$dir")
+      [ "$new" = "$old" ] || break
+    done
+    if [ "$new" = "$old" ]; then
+      # The editor ended the reader: so ends the watch.
+      status=0
+      wait "$reader" || status=$?
+      reader=""
+      trap - INT TERM HUP EXIT
+      return "$status"
+    fi
+    kill -TERM "$reader" 2>/dev/null || true
+    wait "$reader" 2>/dev/null || true
+    reader=""
+    new=$(settle "$dir" "$new")
+    changed=$(changed_files "$old" "$new")
+    old=$new
+    while IFS= read -r file; do
+      [ -n "$file" ] && [ "$file" != issue.toml ] || continue
+      found=$(item_of "$dir" "$file")
+      if [ -n "$found" ]; then item=$found; break; fi
+    done <<<"$changed"
+    printf 'issue.sh: changed: %s; building\n' "$(printf '%s\n' "$changed" | paste -sd ' ' | LC_ALL=C sed -e "$escaper")" >&2
+    until build_issue "$dir" "$out"; do
+      echo "issue.sh: fix the problems above and save; the reader starts again once the issue builds" >&2
+      old=$(wait_for_change "$dir" "$old")
+    done
+  done
 }
 
 # The Debian packages the editor's commands need: the compilers and libraries of the reader,
@@ -512,7 +594,7 @@ hold_lock() {
 # and the kit's outputs left out.
 snapshot() {
   find "$1" -mindepth 1 \( -name '.*' -o -name '*~' -o -path "$1/out" -o -path "$1/publish" \) \
-    -prune -o -printf '%P\t%T@\t%s\n' 2>/dev/null | LC_ALL=C sort
+    -prune -o \( -type f -o -type l \) -printf '%P\t%T@\t%s\n' 2>/dev/null | LC_ALL=C sort
 }
 
 # What is in the site (serve's page reloads only when it changed).
@@ -526,6 +608,33 @@ item_of() {
       src = $0; sub(/.*\(/, "", src); sub(/\)$/, "", src); sub(/, [0-9]+x[0-9]+x[0-9]+$/, "", src)
       if (src == f) { print $1; exit }
     }'
+}
+
+# The folder's snapshot once a save settles (an editor may write a file in several steps).
+settle() {
+  local dir=$1 new=$2 again
+  while sleep 0.3; do
+    again=$(snapshot "$dir")
+    [ "$again" != "$new" ] || break
+    new=$again
+  done
+  printf '%s\n' "$new"
+}
+
+# The files that differ between two snapshots (made, changed or removed), one a line.
+changed_files() {
+  LC_ALL=C comm -3 <(printf '%s\n' "$1") <(printf '%s\n' "$2") | sed 's/^\t//' | cut -f1 |
+    LC_ALL=C sort -u
+}
+
+# Waits for the folder to change from the snapshot OLD; prints the settled new one.
+wait_for_change() {
+  local dir=$1 old=$2 new
+  while sleep 0.3; do
+    new=$(snapshot "$dir")
+    [ "$new" = "$old" ] || break
+  done
+  settle "$dir" "$new"
 }
 
 # One build of serve's tree: the issue checked first (its problems in its own words, nothing
@@ -627,14 +736,8 @@ cmd_serve() {
     sleep 0.3
     new=$(snapshot "$dir")
     [ "$new" != "$old" ] || continue
-    # Saved in several writes: built once they settle.
-    while sleep 0.3; do
-      changed=$(snapshot "$dir")
-      [ "$changed" != "$new" ] || break
-      new=$changed
-    done
-    changed=$(LC_ALL=C comm -3 <(printf '%s\n' "$old") <(printf '%s\n' "$new") |
-      sed 's/^\t//' | cut -f1 | LC_ALL=C sort -u)
+    new=$(settle "$dir" "$new")
+    changed=$(changed_files "$old" "$new")
     old=$new
     full="" item=""
     while IFS= read -r file; do
@@ -645,7 +748,7 @@ cmd_serve() {
         item=$(item_of "$dir" "$file")
       fi
     done <<<"$changed"
-    printf 'issue.sh: changed: %s\n' "$(printf '%s' "$changed" | tr '\n' ' ' | LC_ALL=C sed -z -e "$escaper")" >&2
+    printf 'issue.sh: changed: %s\n' "$(printf '%s\n' "$changed" | paste -sd ' ' | LC_ALL=C sed -e "$escaper")" >&2
     start=$SECONDS
     stamp=$(site_stamp "$stree/site")
     if serve_build "$dir" "$full"; then
