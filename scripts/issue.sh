@@ -427,12 +427,12 @@ need_packages() {
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -gt 0 ] || return 0
-  echo "issue.sh: installing what publishing needs: ${missing[*]}" >&2
+  echo "issue.sh: installing what the build needs: ${missing[*]}" >&2
   [ "$(id -u)" -eq 0 ] || sudo_cmd=sudo
   { $sudo_cmd apt-get update -qq &&
     DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends \
       "${missing[@]}"; } >&2 ||
-    refuse "could not install ${missing[*]}: install them, then publish again"
+    refuse "could not install ${missing[*]}: install them, then run the command again"
 }
 
 # The issue's number and name as the build compiled them in (the name from code page 437 into

@@ -168,7 +168,7 @@ TEST_F(KitE2E, PreviewWatchStartsTheReaderAgainAtTheChangedItem) {
   fs::create_directories(here);
   e2e::PtyRun::Options o;
   o.program = "/bin/bash";
-  o.args = {"-c", "exec " + *kit_ + "preview '" + issue_->string() + "' 1.3 --watch"};
+  o.args = {"-c", "exec env " + *kit_ + "preview '" + issue_->string() + "' 1.3 --watch"};
   o.dir = here.string();
   e2e::PtyRun run(o);
   ASSERT_TRUE(run.wait_text("High water at the quay: 06:12", 600000)) << run.dump();

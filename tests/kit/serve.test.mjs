@@ -68,10 +68,16 @@ test('a saved article shows in the open page at its item; a broken one keeps the
     readFileSync(path.join(served, 'site/index.html'), 'utf8');
   assert.doesNotMatch(site, /__kit/);
 
+  // The first visit greets and shows the intro as any reader's does.
   const r = await Reader.open(browser, `${url}#1.1`);
+  await r.shows('Are you ready to chill?', 60000);
+  await r.key('y');
+  await r.until('the intro picture', async () => (await r.canvasSize())[0] === 320);
+  await r.key('Space');
   await r.until('article 1.1', async () => (await screen(r)).includes('Welcome to the new issue!'), 60000);
 
-  // Saved on disk: the page reloads by itself and opens the same item with the new words.
+  // Saved on disk: the page reloads by itself and opens the same item with the new words,
+  // the greeting and the intro passed by themselves.
   const text = readFileSync(article, 'utf8');
   let mark = serve.out.length;
   writeFileSync(article, text.replace('Welcome to the new issue!', 'Fresh from the harbour!'));
