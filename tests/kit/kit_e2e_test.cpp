@@ -184,7 +184,7 @@ TEST_F(KitE2E, PreviewWatchStartsTheReaderAgainAtTheChangedItem) {
   // A line too long: told, and no reader until it is mended.
   const std::string good = ReadFile(*issue_ / "articles/welcome.txt");
   Replace(*issue_ / "articles/welcome.txt", "Welcome, watcher!", "Welcome, watcher! " + std::string(90, 'x'));
-  ASSERT_TRUE(run.wait_text("the reader starts again once the issue builds", 300000)) << run.dump();
+  ASSERT_TRUE(run.wait_text("fix the problems above and save", 300000)) << run.dump();
   EXPECT_TRUE(run.screen().contains("the line is")) << run.dump();
   EXPECT_TRUE(e2e::ProcessesIn(here.string()).size() <= 1) << "only the watch itself";
   WriteFile(*issue_ / "articles/welcome.txt", good);
