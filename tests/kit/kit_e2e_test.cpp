@@ -33,6 +33,17 @@ int Shell(const std::string& command) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Processes running the program at `exe`.
+int ReadersRunning(const fs::path& exe) {
+  int n = 0;
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator("/proc", ec)) {
+    std::error_code gone;
+    if (fs::read_symlink(e.path() / "exe", gone) == fs::weakly_canonical(exe)) ++n;
+  }
+  return n;
+}
+
 class KitE2E : public ::testing::Test {
  protected:
   // One issue made and built for all the tests: the build is the costly part.
@@ -186,14 +197,15 @@ TEST_F(KitE2E, PreviewWatchStartsTheReaderAgainAtTheChangedItem) {
   Replace(*issue_ / "articles/welcome.txt", "Welcome, watcher!", "Welcome, watcher! " + std::string(90, 'x'));
   ASSERT_TRUE(run.wait_text("fix the problems above and save", 300000)) << run.dump();
   EXPECT_TRUE(run.screen().contains("the line is")) << run.dump();
-  EXPECT_TRUE(e2e::ProcessesIn(here.string()).size() <= 1) << "only the watch itself";
+  EXPECT_EQ(ReadersRunning(*issue_ / "out/duskharbor"), 0) << "a reader of the broken issue";
   WriteFile(*issue_ / "articles/welcome.txt", good);
   ASSERT_TRUE(run.wait_text("Welcome, watcher!", 300000)) << run.dump();
 
   run.signal(SIGTERM);
   ASSERT_TRUE(run.wait_exit()) << run.dump();
   EXPECT_EQ(run.restore_problems(), "");
-  EXPECT_TRUE(e2e::ProcessesIn(here.string()).empty()) << "a reader left running";
+  EXPECT_TRUE(run.wait_until([&] { return e2e::ProcessesIn(here.string()).empty(); })) << "a process left running";
+  EXPECT_EQ(ReadersRunning(*issue_ / "out/duskharbor"), 0);
 }
 
 }  // namespace
