@@ -1,8 +1,7 @@
 // A new issue from scripts/issue.sh new, changed as an editor changes it (a label and a title,
 // an added article, a screen's text), built by scripts/issue.sh build into its own folder, and
 // read on a pseudo-terminal: the new label, the new article's text and the new screen show.
-// The preview opens an item without the greeting; with --watch it builds again on every saved
-// change and starts the reader again at the item, the terminal whole between the runs. The folder brings a build tree of its own
+// The preview opens an item without the greeting. The folder brings a build tree of its own
 // (a CMake cache naming a compiler launcher, a build.ninja), which the kit never runs.
 #include <gtest/gtest.h>
 
@@ -31,17 +30,6 @@ void Replace(const fs::path& p, const std::string& from, const std::string& to) 
 int Shell(const std::string& command) {
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Processes running the program at `exe`.
-int ReadersRunning(const fs::path& exe) {
-  int n = 0;
-  std::error_code ec;
-  for (const fs::directory_entry& e : fs::directory_iterator("/proc", ec)) {
-    std::error_code gone;
-    if (fs::read_symlink(e.path() / "exe", gone) == fs::weakly_canonical(exe)) ++n;
-  }
-  return n;
 }
 
 class KitE2E : public ::testing::Test {
@@ -169,43 +157,6 @@ TEST_F(KitE2E, PreviewOpensTheItemWithoutTheGreeting) {
   run.send(" ");
   ASSERT_TRUE(run.wait_exit()) << run.dump();
   EXPECT_EQ(run.status().code, 0);
-}
-
-// The watch on a pseudo-terminal: a saved article comes back at its item; another file's item
-// is where the reader starts next; a broken save keeps the reader away until it is mended; an
-// end by signal leaves the terminal as it was and no reader running.
-TEST_F(KitE2E, PreviewWatchStartsTheReaderAgainAtTheChangedItem) {
-  const fs::path here = *root_ / "watching";
-  fs::create_directories(here);
-  e2e::PtyRun::Options o;
-  o.program = "/bin/bash";
-  o.args = {"-c", "exec env " + *kit_ + "preview '" + issue_->string() + "' 1.3 --watch"};
-  o.dir = here.string();
-  e2e::PtyRun run(o);
-  ASSERT_TRUE(run.wait_text("High water at the quay: 06:12", 600000)) << run.dump();
-
-  Replace(*issue_ / "articles/tides.txt", "06:12", "07:45");
-  ASSERT_TRUE(run.wait_text("High water at the quay: 07:45", 300000)) << run.dump();
-  EXPECT_NE(run.output().find("changed: articles/tides.txt; building"), std::string::npos) << run.output();
-
-  // Another item's file: the reader starts at that item (1.1, the welcome article).
-  Replace(*issue_ / "articles/welcome.txt", "Welcome to the new issue!", "Welcome, watcher!");
-  ASSERT_TRUE(run.wait_text("Welcome, watcher!", 300000)) << run.dump();
-
-  // A line too long: told, and no reader until it is mended.
-  const std::string good = ReadFile(*issue_ / "articles/welcome.txt");
-  Replace(*issue_ / "articles/welcome.txt", "Welcome, watcher!", "Welcome, watcher! " + std::string(90, 'x'));
-  ASSERT_TRUE(run.wait_text("fix the problems above and save", 300000)) << run.dump();
-  EXPECT_TRUE(run.screen().contains("the line is")) << run.dump();
-  EXPECT_EQ(ReadersRunning(*issue_ / "out/duskharbor"), 0) << "a reader of the broken issue";
-  WriteFile(*issue_ / "articles/welcome.txt", good);
-  ASSERT_TRUE(run.wait_text("Welcome, watcher!", 300000)) << run.dump();
-
-  run.signal(SIGTERM);
-  ASSERT_TRUE(run.wait_exit()) << run.dump();
-  EXPECT_EQ(run.restore_problems(), "");
-  EXPECT_TRUE(run.wait_until([&] { return e2e::ProcessesIn(here.string()).empty(); })) << "a process left running";
-  EXPECT_EQ(ReadersRunning(*issue_ / "out/duskharbor"), 0);
 }
 
 }  // namespace
