@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "kit_shell.h"
@@ -49,6 +50,13 @@ class KitShow : public ::testing::Test {
     EXPECT_TRUE(run->wait_exit()) << run->dump();
     return run;
   }
+  // What the terminal received, read in one piece: the harness feeds its emulator read by
+  // read, and a UTF-8 character split between two reads can come out as two wrong cells.
+  static std::unique_ptr<pty::VtScreen> Received(const e2e::PtyRun& run) {
+    auto s = std::make_unique<pty::VtScreen>(80, 30);
+    s->feed(run.output());
+    return s;
+  }
   static fs::path* root_;
 };
 fs::path* KitShow::root_ = nullptr;
@@ -72,10 +80,11 @@ TEST_F(KitShow, ScreensShowWithTheirTextLinesAtTheirPlacesAndColours) {
     SCOPED_TRACE(std::string(l.screen) + ": " + l.text);
     auto run = Show(l.screen);
     EXPECT_EQ(run->status().code, 0) << run->dump();
-    const pty::VtScreen& s = run->screen();
+    const auto received = Received(*run);
+    const pty::VtScreen& s = *received;
     const std::string row = s.row_text(l.row - 1);
     const size_t at = row.find(l.text);
-    ASSERT_NE(at, std::string::npos) << run->dump();
+    ASSERT_NE(at, std::string::npos) << s.text();
     // Columns in characters, not bytes: everything before the text on the row is one byte each
     // but the screen's own art, so count the UTF-8 lead bytes.
     int col = 1;
@@ -91,10 +100,11 @@ TEST_F(KitShow, ScreensShowWithTheirTextLinesAtTheirPlacesAndColours) {
 TEST_F(KitShow, AnArtItemShowsAloneAsTheConsoleDrawsIt) {
   auto run = Show("3.1");
   EXPECT_EQ(run->status().code, 0) << run->dump();
-  const pty::VtScreen& s = run->screen();
+  const auto received = Received(*run);
+  const pty::VtScreen& s = *received;
   // The template's advert: its words, in its colours (light cyan frame corners on black).
-  EXPECT_GE(s.find_row("Y O U R   B O A R D"), 0) << run->dump();
-  EXPECT_GE(s.find_row("paint over me in any ANSI editor"), 0) << run->dump();
+  EXPECT_GE(s.find_row("Y O U R   B O A R D"), 0) << s.text();
+  EXPECT_GE(s.find_row("paint over me in any ANSI editor"), 0) << s.text();
   const int row = s.find_row("sysop");
   ASSERT_GE(row, 0);
   EXPECT_EQ(s.row_text(row - 1).find("\u25a0"), 12u) << "the frame's corner at column 13";
