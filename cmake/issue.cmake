@@ -6,6 +6,9 @@ set(DH_ISSUE_SOURCE ${CMAKE_SOURCE_DIR}/content CACHE PATH
     "The issue folder the magazine is built for: its issue.toml and the files it names")
 file(REAL_PATH ${DH_ISSUE_SOURCE} DH_ISSUE_SOURCE_DIR BASE_DIRECTORY ${CMAKE_SOURCE_DIR})
 set(DH_ISSUE_DIR ${CMAKE_BINARY_DIR}/issue CACHE INTERNAL "")
+# 0 lays the issue out as its layout says; scripts/issue.sh serve's tree gives every record a
+# room of this many bytes, so an edited article needs no new program.
+set(DH_ISSUE_ROOM 0 CACHE STRING "Bytes of room for every record (a live preview's layout), or 0")
 
 include(${CMAKE_CURRENT_LIST_DIR}/issue_generation.cmake)
 dh_issue_generation(
@@ -14,7 +17,8 @@ dh_issue_generation(
   GENERATED_DIR ${CMAKE_BINARY_DIR}/generated
   ISSUE_TOOL dh_issue
   IMGCONV imgconv
-  PICGEN picgen)
+  PICGEN picgen
+  ROOM ${DH_ISSUE_ROOM})
 target_sources(dh_menu PRIVATE ${DH_SCREEN_TABLES})
 target_link_libraries(dh_menu PUBLIC dh_issue_catalogue)
 

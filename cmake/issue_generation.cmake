@@ -10,13 +10,19 @@
 #                   and their tables (screens/) and the drawn pictures (drawn/) go
 #     ISSUE_TOOL    dh_issue: the layout into catalogue, data file, pictures, screens
 #     IMGCONV       imgconv: a screen into its 8000-byte table
-#     PICGEN        picgen: the pictures a layout names with 'drawn')
+#     PICGEN        picgen: the pictures a layout names with 'drawn'
+#     ROOM          optional: every record in a room of this many bytes (dh_issue --room),
+#                   the layout of scripts/issue.sh serve's own tree)
 #
 # Defines the INTERFACE target dh_issue_catalogue (the folder of menu/issue_catalogue.h), the
 # custom target dh_issue_generated that makes everything, and in the caller's scope
 # DH_SCREEN_TABLES, the three generated screen sources the menu layer compiles.
 function(dh_issue_generation)
-  cmake_parse_arguments(G "" "SOURCE;ISSUE_DIR;GENERATED_DIR;ISSUE_TOOL;IMGCONV;PICGEN" "" ${ARGN})
+  cmake_parse_arguments(G "" "SOURCE;ISSUE_DIR;GENERATED_DIR;ISSUE_TOOL;IMGCONV;PICGEN;ROOM" "" ${ARGN})
+  set(room_args)
+  if(G_ROOM)
+    set(room_args --room ${G_ROOM})
+  endif()
   if(NOT EXISTS ${G_SOURCE}/issue.toml)
     message(FATAL_ERROR "the issue folder ${G_SOURCE} has no issue.toml "
                         "(scripts/issue.sh new DIR makes a folder to start from)")
@@ -44,7 +50,7 @@ function(dh_issue_generation)
   add_custom_command(
     OUTPUT ${catalogue} ${G_ISSUE_DIR}/DHB1.DAT ${screen_sources}
     COMMAND ${G_ISSUE_TOOL} generate ${G_SOURCE} --drawn ${drawn_dir} --catalogue ${catalogue}
-            --issue-dir ${G_ISSUE_DIR} --screens ${screens_dir} --depfile ${depfile}
+            --issue-dir ${G_ISSUE_DIR} --screens ${screens_dir} --depfile ${depfile} ${room_args}
     DEPENDS ${G_ISSUE_TOOL} ${drawn_dir}/drawn.stamp ${G_SOURCE}/issue.toml
     DEPFILE ${depfile}
     COMMENT "Making the issue from ${G_SOURCE}/issue.toml"

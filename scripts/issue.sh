@@ -9,12 +9,21 @@
 #   scripts/issue.sh build DIR [OUT]    the reader built with DIR's catalogue and the whole issue
 #                                       laid out in OUT (default DIR/out): duskharbor, DHB1.DAT,
 #                                       the picture viewer DHB2.DAT, the pictures
-#   scripts/issue.sh preview DIR [ITEM] builds, then lists the items; with ITEM (MENU.ITEM, e.g.
-#                                       2.1) opens that item straight away, as the reader shows it
+#   scripts/issue.sh preview DIR [ITEM] [--watch]
+#                                       builds, then lists the items; with ITEM (MENU.ITEM, e.g.
+#                                       2.1) opens that item straight away, as the reader shows
+#                                       it; --watch builds again on every saved change and
+#                                       starts the reader again at the item
 #   scripts/issue.sh publish DIR [OUT]  from one build, the three editions in OUT (default
 #                                       DIR/publish): web/ the web site, package/ the Debian
 #                                       package duskharbor-issueN, ssh/ the folder for SSH with
 #                                       its launcher; installs the packages the build needs
+#   scripts/issue.sh show DIR WHAT     one art item (MENU.ITEM) or screen (menu, reader, closer,
+#                                       with its text lines) drawn alone, as the reader draws it
+#   scripts/issue.sh serve DIR [--port N]
+#                                       the web edition on loopback (a free port unless N),
+#                                       rebuilt on every saved change of the folder, the open
+#                                       page reloaded at the item whose file changed
 #
 # An issue folder may come from anyone, so the kit trusts nothing in it: its build trees
 # live outside the folder (build-issues/ in the kit), a .build or any other file the folder
@@ -24,7 +33,8 @@
 #
 # Environment: DH_JOBS (2) parallel compile jobs; DH_ISSUE_BUILD the issue's build tree
 # (build-issues/NAME-HASH; never inside the folder); DH_KIT_TOOLS the tree the kit's tools are
-# built in (build-kit); DH_ISSUE_TOOL and DH_PICGEN ready-built dh_issue and picgen to use;
+# built in (build-kit); DH_ISSUE_TOOL, DH_ISSUE_SHOW and DH_PICGEN ready-built dh_issue,
+# dh_issue_show and picgen to use;
 # DH_PACKAGE_RELEASE (1) the release of the package publish makes: raise it to reissue.
 # Exit status: 0 done, 1 the issue has problems or did not build, 2 a bad command line.
 set -euo pipefail
@@ -308,9 +318,23 @@ cmd_build() {
 }
 
 cmd_preview() {
-  local dir out
+  local dir out watch=0 args=()
+  while [ $# -gt 0 ]; do
+    case $1 in
+      --watch) watch=1 ;;
+      -*) die "preview: unknown option '$(safe "$1")'" ;;
+      *) args+=("$1") ;;
+    esac
+    shift
+  done
+  [ ${#args[@]} -ge 1 ] && [ ${#args[@]} -le 2 ] || die "preview takes DIR, an ITEM and --watch"
+  set -- "${args[@]}"
   dir=$(issue_dir "${1:-}")
   out=$dir/out
+  if [ $watch -eq 1 ]; then
+    preview_watch "$dir" "$out" "${2:-}"
+    return
+  fi
   build_issue "$dir" "$out" || exit 1
   if [ -z "${2:-}" ]; then
     local checker
@@ -320,6 +344,71 @@ cmd_preview() {
     return
   fi
   exec "$out/duskharbor" --open "$2" "$out"
+}
+
+# preview --watch: the reader at ITEM (or at the item whose file changed last), ended and
+# started again on every saved change once the issue builds. The reader gives the terminal
+# back whole when it is ended (SIGTERM), so the build's words show in between; its own end
+# (the editor quits it) ends the watch.
+reader=""
+end_watch() {
+  trap - INT TERM HUP EXIT
+  if [ -n "$reader" ]; then
+    kill -TERM "$reader" 2>/dev/null || true
+    wait "$reader" 2>/dev/null || true
+  fi
+}
+
+preview_watch() {
+  local dir=$1 out=$2 item=$3 old new changed file found status
+  [ -t 0 ] && [ -t 1 ] || die "preview --watch runs the reader, which needs a terminal"
+  kit_checker=$(issue_tool) || exit 1
+  trap 'end_watch; exit 130' INT TERM HUP
+  trap end_watch EXIT
+  old=$(snapshot "$dir")
+  until build_issue "$dir" "$out"; do
+    echo "issue.sh: fix the problems above and save; the reader starts once the issue builds" >&2
+    old=$(wait_for_change "$dir" "$old")
+  done
+  while :; do
+    # Standard input named: a job started with & would otherwise read /dev/null.
+    if [ -n "$item" ]; then
+      "$out/duskharbor" --open "$item" "$out" <&0 &
+    else
+      "$out/duskharbor" "$out" <&0 &
+    fi
+    reader=$!
+    new=$old
+    while kill -0 "$reader" 2>/dev/null; do
+      sleep 0.3
+      new=$(snapshot "$dir")
+      [ "$new" = "$old" ] || break
+    done
+    if [ "$new" = "$old" ]; then
+      # The editor ended the reader: so ends the watch.
+      status=0
+      wait "$reader" || status=$?
+      reader=""
+      trap - INT TERM HUP EXIT
+      return "$status"
+    fi
+    kill -TERM "$reader" 2>/dev/null || true
+    wait "$reader" 2>/dev/null || true
+    reader=""
+    new=$(settle "$dir" "$new")
+    changed=$(changed_files "$old" "$new")
+    old=$new
+    while IFS= read -r file; do
+      [ -n "$file" ] && [ "$file" != issue.toml ] || continue
+      found=$(item_of "$dir" "$file")
+      if [ -n "$found" ]; then item=$found; break; fi
+    done <<<"$changed"
+    printf 'issue.sh: changed: %s; building\n' "$(printf '%s\n' "$changed" | paste -sd ' ' | LC_ALL=C sed -e "$escaper")" >&2
+    until build_issue "$dir" "$out"; do
+      echo "issue.sh: fix the problems above and save; the reader starts again once the issue builds" >&2
+      old=$(wait_for_change "$dir" "$old")
+    done
+  done
 }
 
 # The Debian packages the editor's commands need: the compilers and libraries of the reader,
@@ -338,12 +427,12 @@ need_packages() {
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -gt 0 ] || return 0
-  echo "issue.sh: installing what publishing needs: ${missing[*]}" >&2
+  echo "issue.sh: installing what the build needs: ${missing[*]}" >&2
   [ "$(id -u)" -eq 0 ] || sudo_cmd=sudo
   { $sudo_cmd apt-get update -qq &&
     DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends \
       "${missing[@]}"; } >&2 ||
-    refuse "could not install ${missing[*]}: install them, then publish again"
+    refuse "could not install ${missing[*]}: install them, then run the command again"
 }
 
 # The issue's number and name as the build compiled them in (the name from code page 437 into
@@ -472,6 +561,211 @@ cmd_publish() {
   echo "                   the account's ForceCommand (its README, docs/serving-over-ssh.md)"
 }
 
+# One art item or screen drawn alone by the console device, and where the page shows it.
+cmd_show() {
+  local dir shower
+  [ $# -eq 2 ] || die "show takes DIR and an art item (MENU.ITEM) or a screen (menu, reader or closer)"
+  dir=$(issue_dir "$1")
+  shower=$(tool issue dh_issue_show "${DH_ISSUE_SHOW:-}")
+  "$shower" "$dir" "$2" || exit $?
+  case $2 in
+    menu) echo "In the page (scripts/issue.sh serve): the first screen after the intro, under the menus." ;;
+    reader) echo "In the page (scripts/issue.sh serve): the frame around any article, e.g. at #1.1." ;;
+    closer) echo "In the page (scripts/issue.sh serve): when the magazine ends (no link reaches it alone)." ;;
+    *) echo "In the page: scripts/issue.sh serve $(safe "$1"), then open its link with #$2 at the end." ;;
+  esac
+}
+
+# --- serve: the web edition, rebuilt on every saved change ---
+
+# serve's own tree, inside the issue's build tree: the issue laid out with a room of its own for
+# every record (dh_issue --room), so an edited article or advert changes the data file alone
+# and the program, whose catalogue holds every record's place, is not compiled again. A new
+# picture, screen or layout still compiles what it changes. Never a tree publish uses.
+serve_room=65536
+
+# Holds FILE's lock for the rest of the run, on descriptor 9 (never given to the server).
+hold_lock() {
+  exec 9>"$1" || return 1
+  flock -n 9
+}
+
+# The folder as serve watches it: every file with its time and size, hidden files, backups
+# and the kit's outputs left out.
+snapshot() {
+  find "$1" -mindepth 1 \( -name '.*' -o -name '*~' -o -path "$1/out" -o -path "$1/publish" \) \
+    -prune -o \( -type f -o -type l \) -printf '%P\t%T@\t%s\n' 2>/dev/null | LC_ALL=C sort
+}
+
+# What is in the site (serve's page reloads only when it changed).
+site_stamp() { find "$1" -type f -printf '%P %T@ %s\n' 2>/dev/null | LC_ALL=C sort | md5sum; }
+
+# The item (MENU.ITEM) whose source is FILE (relative to DIR), or nothing.
+item_of() {
+  local dir=$1 file=$2
+  "$kit_checker" list "$dir" 2>/dev/null | LC_ALL=C awk -v f="$file" '
+    /^  [0-9]+\.[0-9]+  / {
+      src = $0; sub(/.*\(/, "", src); sub(/\)$/, "", src); sub(/, [0-9]+x[0-9]+x[0-9]+$/, "", src)
+      if (src == f) { print $1; exit }
+    }'
+}
+
+# The folder's snapshot once a save settles (an editor may write a file in several steps).
+settle() {
+  local dir=$1 new=$2 again
+  while sleep 0.3; do
+    again=$(snapshot "$dir")
+    [ "$again" != "$new" ] || break
+    new=$again
+  done
+  printf '%s\n' "$new"
+}
+
+# The files that differ between two snapshots (made, changed or removed), one a line.
+changed_files() {
+  LC_ALL=C comm -3 <(printf '%s\n' "$1") <(printf '%s\n' "$2") | sed 's/^\t//' | cut -f1 |
+    LC_ALL=C sort -u
+}
+
+# Waits for the folder to change from the snapshot OLD; prints the settled new one.
+wait_for_change() {
+  local dir=$1 old=$2 new
+  while sleep 0.3; do
+    new=$(snapshot "$dir")
+    [ "$new" = "$old" ] || break
+  done
+  settle "$dir" "$new"
+}
+
+# One build of serve's tree: the issue checked first (its problems in its own words, nothing
+# built while one is an error), then the web edition into the site. "full" configures the web
+# build again (a layout change may add a picture); else ninja makes only what changed. A build
+# that fails leaves the site as the last good one made it: the site is laid out only once the
+# program is built.
+serve_build() {
+  local dir=$1 full=$2
+  "$kit_checker" check "$dir" >/dev/null || return 1
+  if [ ! -f "$stree/build.ninja" ] ||
+     ! grep -qxF "DH_ISSUE_SOURCE:PATH=$dir" "$stree/CMakeCache.txt" 2>/dev/null; then
+    quietly cmake -S "$root" -B "$stree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDH_TESTS=OFF \
+      -DDH_BENCH=OFF "-DDH_ISSUE_SOURCE=$dir" "-DDH_ISSUE_ROOM=$serve_room" || return 1
+  fi
+  if [ ! -f "$stree/wasm/build.ninja" ]; then
+    with_progress "first serve of this issue: building the issue's tools in $(safe "$stree")" \
+      cmake --build "$stree" -j "$jobs" --target issue || return 1
+    echo "issue.sh: first web build of this issue: compiling the reader to WebAssembly in $(safe "$stree/wasm") (a few minutes on two cores; later changes take seconds)" >&2
+    quietly "$root/scripts/web-build.sh" "$stree" "$stree/wasm" "$stree/site" || return 1
+    return
+  fi
+  quietly cmake --build "$stree" -j "$jobs" --target issue || return 1
+  if [ "$full" = full ]; then
+    quietly "$root/scripts/web-build.sh" "$stree" "$stree/wasm" "$stree/site" || return 1
+  else
+    NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} \
+      quietly cmake --build "$stree/wasm" -j "$jobs" || return 1
+  fi
+}
+
+# The page's state file: VERSION ITEM (- keeps the page's own item), replaced whole.
+set_state() {
+  printf '%s %s\n' "$1" "${2:--}" >"$stree/serve-state.new" && mv -f "$stree/serve-state.new" "$stree/serve-state"
+}
+
+server=""
+end_serve() {
+  trap - INT TERM EXIT
+  if [ -n "$server" ]; then
+    kill "$server" 2>/dev/null || true
+    wait "$server" 2>/dev/null || true
+  fi
+  echo "issue.sh: serve ended" >&2
+}
+
+cmd_serve() {
+  local dir port=0 args=() version start old new changed file item full stamp poll
+  while [ $# -gt 0 ]; do
+    case $1 in
+      --port)
+        [[ ${2:-} =~ ^[0-9]+$ ]] && [ "$2" -le 65535 ] || die "--port needs a number (0 to 65535)"
+        port=$2; shift ;;
+      -*) die "serve: unknown option '$(safe "$1")'" ;;
+      *) args+=("$1") ;;
+    esac
+    shift
+  done
+  [ ${#args[@]} -eq 1 ] || die "serve takes one issue folder (and --port N)"
+  dir=$(issue_dir "${args[0]}")
+  need_packages
+  kit_checker=$(issue_tool) || exit 1
+  tree=$(build_tree "$dir") || exit 1
+  stree=$tree/serve
+  mkdir -p "$stree" || refuse "cannot make $(safe "$stree")"
+  hold_lock "$stree/serve.lock" ||
+    refuse "$(safe "$dir") is served already (another scripts/issue.sh serve builds in $(safe "$stree")); use its page, or end it first"
+
+  start=$SECONDS
+  old=$(snapshot "$dir")
+  serve_build "$dir" full ||
+    refuse "the first build failed (above); fix it and serve again"
+  echo "issue.sh: the web edition is built ($((SECONDS - start)) s)" >&2
+  version=$(date +%s)
+  set_state "$version"
+
+  trap 'end_serve; exit 0' INT TERM
+  trap end_serve EXIT
+  rm -f "$stree/serve-url"
+  python3 "$root/tools/kit-serve/serve.py" "$stree/site" "$stree/serve-state" "$port" \
+    >"$stree/serve-url" 2>&1 9>&- </dev/null &
+  server=$!
+  poll=0
+  until grep -q '^serving ' "$stree/serve-url" 2>/dev/null; do
+    if ! kill -0 "$server" 2>/dev/null || [ $poll -ge 100 ]; then
+      safe_lines <"$stree/serve-url" >&2
+      refuse "the web server did not start (port $port taken?)"
+    fi
+    sleep 0.1
+    poll=$((poll + 1))
+  done
+  local url
+  url=$(sed -n 's/^serving //p' "$stree/serve-url")
+  echo "Issue $(safe "${args[0]}") is served on $url (this computer only)."
+  echo "Open it in a browser; $url#2.1 opens item 2.1. Every saved change is rebuilt and the"
+  echo "page reopens at the item whose file changed. Ctrl+C ends."
+
+  while kill -0 "$server" 2>/dev/null; do
+    sleep 0.3
+    new=$(snapshot "$dir")
+    [ "$new" != "$old" ] || continue
+    new=$(settle "$dir" "$new")
+    changed=$(changed_files "$old" "$new")
+    old=$new
+    full="" item=""
+    while IFS= read -r file; do
+      [ -n "$file" ] || continue
+      if [ "$file" = issue.toml ]; then
+        full=full
+      elif [ -z "$item" ]; then
+        item=$(item_of "$dir" "$file")
+      fi
+    done <<<"$changed"
+    printf 'issue.sh: changed: %s\n' "$(printf '%s\n' "$changed" | paste -sd ' ' | LC_ALL=C sed -e "$escaper")" >&2
+    start=$SECONDS
+    stamp=$(site_stamp "$stree/site")
+    if serve_build "$dir" "$full"; then
+      if [ "$(site_stamp "$stree/site")" != "$stamp" ]; then
+        version=$((version + 1))
+        set_state "$version" "$item"
+        echo "issue.sh: rebuilt in $((SECONDS - start)) s; the page reloads${item:+ at $item}" >&2
+      else
+        echo "issue.sh: nothing in the site changed" >&2
+      fi
+    else
+      echo "issue.sh: the page keeps the last good build; fix the problems above and save again" >&2
+    fi
+  done
+  refuse "the web server ended"
+}
+
 command=${1:-}
 shift || true
 case "$command" in
@@ -480,7 +774,9 @@ case "$command" in
   build) cmd_build "$@" ;;
   preview) cmd_preview "$@" ;;
   publish) cmd_publish "$@" ;;
+  serve) cmd_serve "$@" ;;
+  show) cmd_show "$@" ;;
   -h | --help) usage ;;
   "") usage >&2; exit 2 ;;
-  *) die "unknown command '$(safe "$command")' (new, check, build, preview or publish)" ;;
+  *) die "unknown command '$(safe "$command")' (new, check, build, preview, publish, serve or show)" ;;
 esac

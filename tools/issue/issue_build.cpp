@@ -144,8 +144,9 @@ class Builder {
     int64_t next = 0;  // where an unpinned record goes: the end marker of the one before
     std::vector<PlacedRecord> placed;
     for (const Pending& p : recs) {
-      const int64_t offset = p.item->offset ? *p.item->offset : next;
-      const int64_t size = static_cast<int64_t>(p.bytes.size());
+      const int64_t offset = p.item->offset && opt_.room == 0 ? *p.item->offset : next;
+      const int64_t size = opt_.room == 0 ? static_cast<int64_t>(p.bytes.size())
+                                          : (static_cast<int64_t>(p.bytes.size()) / opt_.room + 1) * opt_.room;
       if (offset + size > mag::kLastAddressableByte) {
         layout_error(p.item->offset ? p.item->offset_where : p.item->source_where,
                      Describe(*p.item, p.article) + " would end at byte " + std::to_string(offset + size) +

@@ -42,6 +42,11 @@ struct BuildOptions {
   // Where the picture generator put its pictures (NAME.png); empty: drawn pictures are taken
   // on trust, as `check` does without a build.
   std::string drawn_dir;
+  // A live preview's layout (scripts/issue.sh serve): every record in a room of its own,
+  // `room` bytes or a multiple, pinned offsets ignored, so that an edit of a record leaves the
+  // catalogue (offsets and sizes, compiled into the program) alone unless it outgrows its room.
+  // A record's `bytes` is then its room. 0: the issue's own layout.
+  int64_t room = 0;
 };
 
 // The picture file of pic n (1-based): DHB3.DAT for the intro, and on.

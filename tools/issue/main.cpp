@@ -5,10 +5,12 @@
 //                                 names, in one run; nothing is written
 //   dh_issue list ISSUE           the items, numbered MENU.ITEM as the preview takes them
 //   dh_issue generate ISSUE --catalogue FILE --issue-dir DIR --screens DIR
-//                                 [--drawn DIR] [--depfile FILE]
+//                                 [--drawn DIR] [--depfile FILE] [--room BYTES]
 //                                 the build's step: the catalogue header, DHB1.DAT and the
 //                                 pictures in the issue folder, the screens for imgconv;
-//                                 nothing is written when anything is refused
+//                                 nothing is written when anything is refused; --room
+//                                 gives every record a room of its own (a live preview's
+//                                 layout, so an edit leaves the catalogue alone)
 //
 // ISSUE is the issue folder or its issue.toml. Exit status: 0 done (warnings allowed), 1
 // problems found or a file not written, 2 a bad command line.
@@ -16,6 +18,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -41,7 +44,7 @@ int Help() {
       "Usage: dh_issue check ISSUE\n"
       "       dh_issue list ISSUE\n"
       "       dh_issue generate ISSUE --catalogue FILE --issue-dir DIR --screens DIR\n"
-      "                [--drawn DIR] [--depfile FILE]\n"
+      "                [--drawn DIR] [--depfile FILE] [--room BYTES]\n"
       "       dh_issue --help | --version\n"
       "Make a DUSKHARBOR Magazine issue from its layout file, issue.toml. ISSUE is the\n"
       "issue folder or the layout file itself.\n"
@@ -56,6 +59,9 @@ int Help() {
       "  --drawn DIR    where the picture generator put the pictures a layout names\n"
       "                 with 'drawn' (without it they are not checked)\n"
       "  --depfile FILE the files read, for the build to redo the step when one changes\n"
+      "  --room BYTES   every record in a room of its own (BYTES or a multiple), pinned\n"
+      "                 offsets ignored: a live preview's layout, where an edit leaves the\n"
+      "                 catalogue alone until a record outgrows its room\n"
       "  -h, --help     show this help and exit\n"
       "  -V, --version  show the version and exit\n"
       "\n"
@@ -142,7 +148,7 @@ int List(const issue::Layout& l) {
 }
 
 struct Args {
-  std::string command, issue, catalogue, issue_dir, screens, drawn, depfile;
+  std::string command, issue, catalogue, issue_dir, screens, drawn, depfile, room;
 };
 
 }  // namespace
@@ -158,6 +164,7 @@ int main(int argc, char** argv) {
                          : arg == "--screens"   ? &a.screens
                          : arg == "--drawn"     ? &a.drawn
                          : arg == "--depfile"   ? &a.depfile
+                         : arg == "--room"      ? &a.room
                                                 : nullptr;
     if (value) {
       if (i + 1 >= argc || argv[i + 1][0] == '\0') return BadUsage("'" + arg + "' needs a name");
@@ -179,8 +186,17 @@ int main(int argc, char** argv) {
   const bool generate = a.command == "generate";
   if (generate && (a.catalogue.empty() || a.issue_dir.empty() || a.screens.empty()))
     return BadUsage("generate needs --catalogue, --issue-dir and --screens");
-  if (!generate && (!a.catalogue.empty() || !a.issue_dir.empty() || !a.screens.empty() || !a.depfile.empty()))
-    return BadUsage("--catalogue, --issue-dir, --screens and --depfile go with generate");
+  if (!generate && (!a.catalogue.empty() || !a.issue_dir.empty() || !a.screens.empty() || !a.depfile.empty() ||
+                    !a.room.empty()))
+    return BadUsage("--catalogue, --issue-dir, --screens, --depfile and --room go with generate");
+  issue::BuildOptions options{a.drawn};
+  if (!a.room.empty()) {
+    char* end = nullptr;
+    const long long room = std::strtoll(a.room.c_str(), &end, 10);
+    if (*end != '\0' || room < 1024 || room > (int64_t{1} << 22))
+      return BadUsage("--room takes a number of bytes from 1024 to 4194304");
+    options.room = room;
+  }
 
   datafile::ProblemList problems;
   const std::optional<issue::Layout> layout = issue::ReadLayout(a.issue, problems);
@@ -189,7 +205,7 @@ int main(int argc, char** argv) {
     return layout && problems.errors() == 0 ? List(*layout) : 1;
   }
   std::optional<issue::BuiltIssue> built;
-  if (layout) built = issue::BuildIssue(*layout, issue::BuildOptions{a.drawn}, problems);
+  if (layout) built = issue::BuildIssue(*layout, options, problems);
   PrintProblems(problems);
   const std::string file = datafile::TerminalSafe(layout ? layout->file : a.issue);
   if (!built) {
