@@ -89,8 +89,34 @@ int VtScreen::on_bell(void* user) {
   return 1;
 }
 
+namespace {
+
+// Where a UTF-8 character cut short at the end of bytes begins, or bytes.size() when the
+// last one is whole (or no character at all: stray bytes are libvterm's to replace).
+size_t CutCharacterStart(std::string_view bytes) {
+  for (size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+    const auto b = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if ((b & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    const size_t need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    return need > back ? bytes.size() - back : bytes.size();
+  }
+  return bytes.size();
+}
+
+}  // namespace
+
 void VtScreen::feed(std::string_view bytes) {
-  if (!bytes.empty()) vterm_input_write(vt_, bytes.data(), bytes.size());
+  // libvterm decodes each write on its own: a character split between two writes becomes
+  // two replacement cells and shifts the row, so its first bytes wait for the rest.
+  std::string joined;
+  if (!partial_.empty()) {
+    joined = partial_ + std::string(bytes);
+    partial_.clear();
+    bytes = joined;
+  }
+  const size_t whole = CutCharacterStart(bytes);
+  partial_.assign(bytes.substr(whole));
+  if (whole > 0) vterm_input_write(vt_, bytes.data(), whole);
 }
 
 std::string VtScreen::take_replies() {

@@ -42,7 +42,7 @@ class VtScreen {
   VtScreen(const VtScreen&) = delete;
   VtScreen& operator=(const VtScreen&) = delete;
 
-  // Program output, as the terminal receives it.
+  // Program output, as the terminal receives it, in pieces of any size.
   void feed(std::string_view bytes);
   // What the terminal answered to queries since the last call (to be sent to the program).
   std::string take_replies();
@@ -86,6 +86,7 @@ class VtScreen {
   MouseMode mouse_ = MouseMode::kNone;
   std::string title_;
   int bells_ = 0;
+  std::string partial_;  // a UTF-8 character's first bytes, held for the next feed
 };
 
 }  // namespace pty
