@@ -8,32 +8,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "lock_step.h"
 #include "pseudo_terminal.h"
 
 namespace {
 
-// The child's side of a lock-step: it says where it is, then waits for the parent's go.
-struct Steps {
-  int to_parent[2] = {-1, -1};
-  int to_child[2] = {-1, -1};
-
-  bool open() { return pipe(to_parent) == 0 && pipe(to_child) == 0; }
-  void say(char c) const { [[maybe_unused]] ssize_t n = write(to_parent[1], &c, 1); }
-  void await_go() const {
-    char c;
-    [[maybe_unused]] ssize_t n = read(to_child[0], &c, 1);
-  }
-  char hear() const {
-    char c = 0;
-    return read(to_parent[0], &c, 1) == 1 ? c : 0;
-  }
-  void go() const { [[maybe_unused]] ssize_t n = write(to_child[1], "g", 1); }
-};
-
-bool Raw(const termios& t) {
-  return !(t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) && !(t.c_iflag & (ICRNL | IXON)) &&
-         !(t.c_oflag & OPOST) && t.c_cc[VMIN] == 1 && t.c_cc[VTIME] == 0;
-}
+using test::Raw;
+using test::Steps;
 
 // Exit codes name the step that went wrong.
 [[noreturn]] void Child(const Steps& steps) {
