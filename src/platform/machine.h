@@ -82,11 +82,13 @@ Machine& machine();
 
 // How long an idle poll may sleep in the host's wait, and the shortest time between frames
 // while output keeps changing. Input ends the wait at once, so the wait only sets how often a
-// waiting magazine wakes for nothing; each wake costs tens of microseconds, so once the quiet
-// has lasted kIdleBackoffUs the wait grows to kIdlePollLongUs (about one wake a second).
+// waiting magazine wakes for nothing; each wake costs tens of microseconds (half a millisecond
+// in the page, where a wake is a task and an unwind), so once the quiet has lasted
+// kIdleBackoffUs the wait grows to kIdlePollLongUs. Nothing waits on these wakes: the hosts
+// keep their own deadlines (the Esc wait, blink) inside the wait itself.
 inline constexpr int64_t kIdlePollUs = 50'000;
 inline constexpr int64_t kIdleBackoffUs = 500'000;
-inline constexpr int64_t kIdlePollLongUs = 1'000'000;
+inline constexpr int64_t kIdlePollLongUs = 4'000'000;
 inline constexpr int64_t kFrameUs = 16'000;
 
 }  // namespace pc

@@ -49,20 +49,20 @@ TEST_F(KeyResponseTest, AFrameSoonAfterARealOneStillWaitsForItsSlot) {
   EXPECT_EQ(now_ms(), 16u);
 }
 
-// Quiet polls wake every 50 ms at first, then about once a second; a key ends any wait.
-TEST_F(KeyResponseTest, ALongQuietWakesAboutOnceASecond) {
+// Quiet polls wake every 50 ms for the first half second, then every 4 s; a key ends any wait.
+TEST_F(KeyResponseTest, ALongQuietWakesEveryFewSeconds) {
   host().key_at(10'500, 'x');
   int polls = 0;
   while (!dos::kbhit()) ++polls;
   EXPECT_EQ(now_ms(), 10'500u);
-  EXPECT_GE(polls, 15);  // the first half second at 50 ms
-  EXPECT_LE(polls, 22);  // then one a second
+  EXPECT_GE(polls, 10);  // the first half second at 50 ms
+  EXPECT_LE(polls, 14);  // then 10 s at 4 s a wake
 }
 
 TEST_F(KeyResponseTest, OutputEndsTheLongQuiet) {
-  host().key_at(20'000, 'x');
+  host().key_at(60'000, 'x');
   host().set_poll_cost_us(1);
-  for (int i = 0; i < 20; ++i) dos::kbhit();  // well into the long waits
+  for (int i = 0; i < 14; ++i) dos::kbhit();  // well into the long waits
   const uint64_t quiet = now_ms();
   dos::cprintf("A");
   dos::kbhit();   // the change: shown, no wait
