@@ -87,7 +87,7 @@ try {
   // --- Sizes: on disk, and what nginx sends with gzip. ---
   console.log('Site files                 on disk    gzip -9    as served');
   let disk = 0, gz = 0, served = 0;
-  for (const name of readdirSync(site).sort()) {
+  for (const name of readdirSync(site).filter((n) => !n.endsWith('.gz')).sort()) {
     const size = statSync(path.join(site, name)).size;
     const g = gzipSync(readFileSync(path.join(site, name)), { level: 9 }).length;
     const sent = await wireBytes(server.url + name);
