@@ -25,6 +25,7 @@
 
 #include "picview/options.h"
 #include "picview/picture.h"
+#include "picview/reader_input.h"
 #include "picview/render.h"
 #include "pseudo_terminal.h"
 
@@ -43,14 +44,17 @@ const Kind kKinds[] = {
     {"symbols", picview::Graphics::Symbols, "\x1b[?62;22c"},
 };
 
-picview::Probed AnswersFor(picview::Graphics g) {
-  picview::Probed a;
-  a.asked = a.answered = true;
-  a.sixel = g == picview::Graphics::Sixel;
-  a.kitty = g == picview::Graphics::Kitty;
-  a.iterm = g == picview::Graphics::Iterm;
-  a.direct_colour = true;  // direct colour costs the most bytes for symbols
-  if (a.iterm) a.name = "iTerm2 3.5.0";
+// What the viewer learns from a kind's answers, direct colour proven too: it costs the most
+// bytes for symbols.
+picview::Probed AnswersFor(const Kind& k) {
+  const std::string wire = std::string("\x1bP1+r524742\x1b\\") + k.answer;
+  picview::ReaderInput input;
+  pc::CapabilityProbe probe;
+  input.listen(&probe);
+  probe.sent(0);
+  input.feed(reinterpret_cast<const uint8_t*>(wire.data()), wire.size(), 0);
+  picview::Probed a = picview::Learned(probe, input);
+  a.asked = true;
   return a;
 }
 
@@ -84,7 +88,7 @@ void Bytes(const std::vector<std::pair<std::string, picview::Picture>>& pictures
     for (const auto& w : windows) {
       std::printf("%-26s %-28s", name.c_str(), w.name);
       for (const Kind& k : kKinds) {
-        picview::Renderer r(AnswersFor(k.graphics));
+        picview::Renderer r(AnswersFor(k));
         picview::Options opt;
         std::printf(" %12zu", r.frame(pic, opt, w.window).size());
       }

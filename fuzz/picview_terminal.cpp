@@ -105,12 +105,15 @@ bool SizeInRange(pc::CapabilityProbe::Size s) {
   return (s.w == 0 && s.h == 0) || (s.w > 0 && s.h > 0 && s.w <= 99999 && s.h <= 99999);
 }
 
+bool SameSize(pc::CapabilityProbe::Size a, pc::CapabilityProbe::Size b) { return a.w == b.w && a.h == b.h; }
+
 bool SameProbed(const picview::Probed& a, const picview::Probed& b) {
-  return a.answered == b.answered && a.sixel == b.sixel && a.kitty == b.kitty && a.iterm == b.iterm &&
-         a.direct_colour == b.direct_colour && a.name == b.name && a.cell_px.w == b.cell_px.w &&
-         a.cell_px.h == b.cell_px.h && a.window_px.w == b.window_px.w &&
-         a.window_px.h == b.window_px.h && a.text_cells.w == b.text_cells.w &&
-         a.text_cells.h == b.text_cells.h && a.key == b.key;
+  const pc::CapabilityProbe &x = a.probe, &y = b.probe;
+  return x.fenced() == y.fenced() && x.sixel() == y.sixel() &&
+         x.kitty_graphics() == y.kitty_graphics() && x.direct_colour() == y.direct_colour() &&
+         x.version() == y.version() && SameSize(x.cell_px(), y.cell_px()) &&
+         SameSize(x.window_px(), y.window_px()) && SameSize(x.text_cells(), y.text_cells()) &&
+         a.key == b.key;
 }
 
 // Every CSI row;col H of a frame lies inside the window; the graphics payloads hold no CSI.
@@ -187,9 +190,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       whole.at_end != bytes.at_end)
     std::abort();
   const picview::Probed& p = whole.probed;
-  if (!SizeInRange(p.cell_px) || !SizeInRange(p.window_px) || !SizeInRange(p.text_cells)) std::abort();
-  if (p.name.size() > 64) std::abort();
-  for (char c : p.name)
+  if (!SizeInRange(p.probe.cell_px()) || !SizeInRange(p.probe.window_px()) ||
+      !SizeInRange(p.probe.text_cells()))
+    std::abort();
+  if (p.probe.version().size() > 64) std::abort();
+  for (char c : p.probe.version())
     if (c < 0x20 || c >= 0x7F) std::abort();
   if (p.key != (whole.after_probe != picview::ReaderInput::Got::Nothing)) std::abort();
 

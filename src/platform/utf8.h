@@ -1,6 +1,6 @@
 // UTF-8, one character at a time: the encoder every host's output uses and the one decoder of
 // whole strings (a browser's key names, the issue tools' sources). A stream that arrives in
-// pieces (terminal input) keeps its own state instead.
+// pieces (terminal input) gathers a character's bytes by its lead's length, then decodes them.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +31,20 @@ inline size_t EncodeUtf8(char32_t cp, char* out) {
   out[3] = static_cast<char>(0x80 | (cp & 0x3F));
   return 4;
 }
+
+// The length (1-4) of the character a byte leads, or 0 when no well-formed character starts
+// with it: a continuation byte, C0 and C1 (only overlong forms), F5-FF (beyond U+10FFFF).
+inline size_t Utf8Length(uint8_t lead) {
+  if (lead < 0x80) return 1;
+  if (lead < 0xC2) return 0;
+  if (lead < 0xE0) return 2;
+  if (lead < 0xF0) return 3;
+  if (lead < 0xF5) return 4;
+  return 0;
+}
+
+// Whether a byte goes on a character (10xxxxxx) rather than starting one.
+inline bool Utf8Continues(uint8_t b) { return (b & 0xC0) == 0x80; }
 
 // The character that starts p[0..n): its length (1-4) with its code point in *cp, or 0 when
 // the bytes there are no well-formed UTF-8 (a stray continuation byte, a sequence cut short,

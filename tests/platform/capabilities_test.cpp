@@ -1,5 +1,5 @@
-// The colour depth and graphics a terminal gets: from the environment, then from what the
-// terminal answers, fed through the input decoder exactly as the host does.
+// What a terminal's answers prove (direct colour, graphics, its name, sizes), fed through the
+// input decoder exactly as the host does; the environment's side is TerminalEnvironment's.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,73 +10,6 @@
 #include "platform/terminal/palette.h"
 
 namespace {
-
-using pc::ColorDepth;
-
-struct EnvCase {
-  const char* term;
-  const char* colorterm;
-  const char* override;
-  const char* screen_session;
-  ColorDepth depth;
-  bool ask;
-};
-
-TEST(CapabilityEnvironment, DepthAndWhetherToAsk) {
-  const EnvCase cases[] = {
-      {"xterm", nullptr, nullptr, nullptr, ColorDepth::k16, true},
-      {"xterm-256color", nullptr, nullptr, nullptr, ColorDepth::k256, true},
-      {"tmux-256color", nullptr, nullptr, nullptr, ColorDepth::k256, true},
-      {"rxvt-unicode-256color", "", nullptr, nullptr, ColorDepth::k256, true},
-      {"xterm-256color", "truecolor", nullptr, nullptr, ColorDepth::k24bit, false},
-      {"xterm", "24bit", nullptr, nullptr, ColorDepth::k24bit, false},
-      {"xterm-direct", nullptr, nullptr, nullptr, ColorDepth::k24bit, false},
-      {"xterm-256color", "yes", nullptr, nullptr, ColorDepth::k256, true},  // not a depth
-      {"xterm-kitty", nullptr, nullptr, nullptr, ColorDepth::k16, true},
-      {nullptr, nullptr, nullptr, nullptr, ColorDepth::k16, true},  // TERM unset
-      {"", nullptr, nullptr, nullptr, ColorDepth::k16, true},       // empty
-      {"vt4711", nullptr, nullptr, nullptr, ColorDepth::k16, true}, // unknown
-      // Terminals that would print the queries, or cannot do better.
-      {"linux", nullptr, nullptr, nullptr, ColorDepth::k16, false},
-      {"dumb", nullptr, nullptr, nullptr, ColorDepth::k16, false},
-      {"screen", nullptr, nullptr, nullptr, ColorDepth::k16, false},
-      {"screen-256color", nullptr, nullptr, nullptr, ColorDepth::k256, false},
-      {"xterm-256color", nullptr, nullptr, "1234.pts-0.host", ColorDepth::k256, false},
-      // The override wins either way and makes asking pointless.
-      {"xterm-256color", "truecolor", "16", nullptr, ColorDepth::k16, false},
-      {"linux", nullptr, "24bit", nullptr, ColorDepth::k24bit, false},
-      {"xterm", nullptr, "256", nullptr, ColorDepth::k256, false},
-      {"xterm", nullptr, "truecolor", nullptr, ColorDepth::k24bit, false},
-      // An invalid override is ignored.
-      {"xterm-256color", nullptr, "65536", nullptr, ColorDepth::k256, true},
-      {"xterm", "truecolor", "", nullptr, ColorDepth::k24bit, false},
-  };
-  for (const EnvCase& c : cases) {
-    SCOPED_TRACE(std::string("TERM=") + (c.term ? c.term : "(unset)") + " COLORTERM=" +
-                 (c.colorterm ? c.colorterm : "(unset)") + " override=" + (c.override ? c.override : "(unset)"));
-    EXPECT_EQ(pc::DepthFromEnvironment(c.term, c.colorterm, c.override), c.depth);
-    EXPECT_EQ(pc::ShouldAskColour(c.term, c.colorterm, c.override, c.screen_session), c.ask);
-  }
-}
-
-TEST(CapabilityEnvironment, Multiplexers) {
-  struct {
-    const char *term, *tmux, *sty;
-    bool under;
-  } const cases[] = {
-      {"xterm-256color", nullptr, nullptr, false},
-      {"tmux-256color", nullptr, nullptr, true},
-      {"screen.xterm-256color", nullptr, nullptr, true},
-      {"xterm-256color", "/tmp/tmux-1000/default,123,0", nullptr, true},  // TERM overridden
-      {"xterm-256color", nullptr, "1234.pts-0.host", true},
-      {"xterm-256color", "", "", false},
-      {nullptr, nullptr, nullptr, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.term ? c.term : "(unset)");
-    EXPECT_EQ(pc::UnderMultiplexer(c.term, c.tmux, c.sty), c.under);
-  }
-}
 
 TEST(CapabilityQuery, OneBatchFencedByDa1) {
   const std::string colour = pc::CapabilityQuery({.colour = true});
@@ -219,16 +152,15 @@ TEST(CapabilityProbe, KeyTypedAheadOfTheAnswers) {
   EXPECT_EQ(run.keys[1].key.ascii, 13);
 }
 
-TEST(CapabilityProbe, DepthUpgradesOnceDirectColourIsProven) {
+TEST(CapabilityProbe, DirectColourIsProvenOnce) {
   pc::CapabilityProbe p;
   p.sent(0);
   const std::string rgb = "1+r524742";
   pc::TerminalAnswer a{pc::TerminalAnswer::kDeviceControl, reinterpret_cast<const uint8_t*>(rgb.data()), rgb.size()};
-  EXPECT_EQ(pc::UpgradedDepth(ColorDepth::k256, p), ColorDepth::k256);
+  EXPECT_FALSE(p.direct_colour());
   EXPECT_TRUE(p.on_answer(a, 10));
   EXPECT_FALSE(p.on_answer(a, 20));  // a repeat tells nothing new
-  EXPECT_EQ(pc::UpgradedDepth(ColorDepth::k16, p), ColorDepth::k24bit);
-  EXPECT_EQ(pc::UpgradedDepth(ColorDepth::k256, p), ColorDepth::k24bit);
+  EXPECT_TRUE(p.direct_colour());
 }
 
 // Each VGA colour's stand-in among the fixed entries 16-255 of the xterm palette.

@@ -55,6 +55,21 @@ struct Case {
 const Case kCases[] = {
     {"characters_and_control_bytes", "a\r\x03\x1a\x7f\0"s, "61 D 3 1A 7F 0 "},
     {"utf8_characters_whatever_their_glyph", "\xc3\xa9\xe2\x86\x90\xe2\x82\xac", "E9 2190 20AC "},
+    {"utf8_at_the_edges_of_each_length",
+     "\xc2\x80\xdf\xbf\xe0\xa0\x80\xed\x9f\xbf\xee\x80\x80\xef\xbf\xbf\xf0\x90\x80\x80\xf4\x8f\xbf\xbf",
+     "80 7FF 800 D7FF E000 FFFF 10000 10FFFF "},
+    // Overlong forms, surrogates, beyond U+10FFFF, impossible and stray bytes: swallowed whole.
+    {"utf8_malformed_is_no_character",
+     "\xc0\xaf\xc1\xbf\xe0\x80\x80\xe0\x9f\xbf\xf0\x8f\xbf\xbf\xed\xa0\x80\xed\xbf\xbf"
+     "\xf4\x90\x80\x80\xf5\x80\x80\x80\xf8\xff\x80\xbf" "k",
+     "6B "},
+    // A character cut short by a byte that cannot go on with it: dropped, and that byte read
+    // afresh, an Esc or the lead of the next character too.
+    {"utf8_cut_short_by_the_next_byte",
+     "\xc3" "a" "\xe2\x82" "b" "\xf0\x9f\x98" ESC "x" "\xe2" "\xc3\xa9",
+     "61 62 alt+78 E9 "},
+    {"alt_is_lost_with_a_malformed_character", ESC "\xc0\xaf" "a" ESC "\xe2\x82" "b" ESC "\xc3\xa9",
+     "61 62 alt+E9 "},
     {"alt_characters", ESC "x" ESC "1" ESC "\t" ESC "\x7f" ESC "\xc3\xa9", "alt+78 alt+31 alt+9 alt+7F alt+E9 "},
     {"lone_esc_doubled_or_before_a_control", ESC ESC "\r" ESC, "1B 1B D 1B "},
     {"introducers_alone_are_alt_characters", SS3, "alt+4F "},

@@ -55,4 +55,23 @@ TEST(Utf8Test, DecodesWhatItEncodes) {
   }
 }
 
+// A stream's reader goes by the lead byte to know how many bytes to wait for, and by each next
+// byte to know whether it goes on: both must agree with every character there is.
+TEST(Utf8Test, LeadAndContinuationBytesAreThoseOfEveryCharacter) {
+  size_t length_led[256] = {};  // 0: leads no character
+  bool continues[256] = {};
+  for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    uint8_t buf[4];
+    const size_t n = pc::EncodeUtf8(cp, reinterpret_cast<char*>(buf));
+    ASSERT_TRUE(length_led[buf[0]] == 0 || length_led[buf[0]] == n) << std::hex << static_cast<uint32_t>(cp);
+    length_led[buf[0]] = n;
+    for (size_t i = 1; i < n; ++i) continues[buf[i]] = true;
+  }
+  for (int b = 0; b < 256; ++b) {
+    EXPECT_EQ(pc::Utf8Length(static_cast<uint8_t>(b)), length_led[b]) << std::hex << b;
+    EXPECT_EQ(pc::Utf8Continues(static_cast<uint8_t>(b)), continues[b]) << std::hex << b;
+  }
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using pc::ColorDepth;
@@ -50,6 +52,11 @@ TEST(TerminalEnvironment, DepthOverrideMultiplexerAndEraseAreDecidedTogether) {
        ColorDepth::k16, false, false, false, Multiplexer::kNone, true, ColorDepth::k24bit},
       {"no TERM at all", {},
        ColorDepth::k16, false, true, true, Multiplexer::kNone, false, ColorDepth::k24bit},
+      {"GNU screen's TERM naming the outer terminal", {.term = "screen.xterm-256color"},
+       ColorDepth::k256, false, false, false, Multiplexer::kScreen, false, ColorDepth::k24bit},
+      {"empty multiplexer variables name none",
+       {.term = "xterm-256color", .tmux = "", .sty = ""},
+       ColorDepth::k256, false, true, true, Multiplexer::kNone, true, ColorDepth::k24bit},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -63,6 +70,45 @@ TEST(TerminalEnvironment, DepthOverrideMultiplexerAndEraseAreDecidedTogether) {
     EXPECT_EQ(e.bce(), c.bce);
     EXPECT_EQ(e.depth_after(true), c.after_direct_colour);
     EXPECT_EQ(e.depth_after(false), c.depth);
+  }
+}
+
+// The depth each TERM, COLORTERM and override give, and whether the terminal is still worth
+// asking for more colours: not once the depth is settled, nor where a query would show.
+TEST(TerminalEnvironment, DepthAndWhetherToAskForColour) {
+  struct Case {
+    pc::EnvironmentVariables v;
+    ColorDepth depth;
+    bool ask_colour;
+  };
+  const Case cases[] = {
+      {{.term = "xterm"}, ColorDepth::k16, true},
+      {{.term = "rxvt-unicode-256color", .colorterm = ""}, ColorDepth::k256, true},
+      {{.term = "xterm", .colorterm = "24bit"}, ColorDepth::k24bit, false},
+      {{.term = "xterm-direct"}, ColorDepth::k24bit, false},
+      {{.term = "xterm-256color", .colorterm = "yes"}, ColorDepth::k256, true},  // not a depth
+      {{.term = "xterm-kitty"}, ColorDepth::k16, true},
+      {{.term = ""}, ColorDepth::k16, true},
+      {{.term = "vt4711"}, ColorDepth::k16, true},  // unknown
+      // Terminals that would print the queries, or cannot do better.
+      {{.term = "dumb"}, ColorDepth::k16, false},
+      {{.term = "screen-256color"}, ColorDepth::k256, false},
+      // The override wins either way and makes asking pointless.
+      {{.term = "xterm-256color", .colorterm = "truecolor", .colors = "16"}, ColorDepth::k16, false},
+      {{.term = "linux", .colors = "24bit"}, ColorDepth::k24bit, false},
+      {{.term = "xterm", .colors = "256"}, ColorDepth::k256, false},
+      {{.term = "xterm", .colors = "truecolor"}, ColorDepth::k24bit, false},
+      // An invalid override is ignored.
+      {{.term = "xterm-256color", .colors = "65536"}, ColorDepth::k256, true},
+      {{.term = "xterm", .colorterm = "truecolor", .colors = ""}, ColorDepth::k24bit, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("TERM=") + (c.v.term ? c.v.term : "(unset)") + " COLORTERM=" +
+                 (c.v.colorterm ? c.v.colorterm : "(unset)") +
+                 " override=" + (c.v.colors ? c.v.colors : "(unset)"));
+    const pc::TerminalEnvironment e = pc::DecideEnvironment(c.v);
+    EXPECT_EQ(e.depth, c.depth);
+    EXPECT_EQ(e.ask_colour, c.ask_colour);
   }
 }
 

@@ -4,16 +4,13 @@
 
 #include "picview/cell_size.h"
 #include "picview/render.h"
+#include "picview_answers.h"
 
 namespace {
 
 picview::Probed Answers(pc::CapabilityProbe::Size cell, pc::CapabilityProbe::Size window,
                         pc::CapabilityProbe::Size text) {
-  picview::Probed p;
-  p.cell_px = cell;
-  p.window_px = window;
-  p.text_cells = text;
-  return p;
+  return picview_test::Told(picview::Graphics::Symbols, cell, window, text);
 }
 
 // Window 80x24; the pixels the renderer is given, in the order the sources are trusted.

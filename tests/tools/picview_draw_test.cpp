@@ -15,6 +15,7 @@
 #include "picview/cell_size.h"
 #include "picview/png_header.h"
 #include "picview/render.h"
+#include "picview_answers.h"
 
 namespace {
 
@@ -55,15 +56,7 @@ struct Kind {
   const char* payload;  // how its picture starts on the wire (block symbols: unchecked)
 };
 
-picview::Probed AnswersFor(picview::Graphics g) {
-  picview::Probed a;
-  a.asked = a.answered = true;
-  a.sixel = g == picview::Graphics::Sixel;
-  a.kitty = g == picview::Graphics::Kitty;
-  a.iterm = g == picview::Graphics::Iterm;
-  if (a.iterm) a.name = "iTerm2 3.5.0";
-  return a;
-}
+picview::Probed AnswersFor(picview::Graphics g) { return picview_test::Told(g); }
 
 // One frame of pic in a window of screen's size: every cursor move inside the window, the
 // picture placed inside the PC's 80x25 screen centred in it and drawn there.
@@ -142,9 +135,7 @@ TEST(PicviewDraw, AnyCellAndAnyShapeDrawsInsideTheWindow) {
     picview::Renderer renderer(AnswersFor(k.graphics));
     ASSERT_EQ(renderer.graphics(), k.graphics) << k.name << ": the environment chose";
     for (const auto& src : sources) {
-      picview::Probed answers = AnswersFor(k.graphics);
-      answers.cell_px = src.cell;
-      answers.window_px = src.area;
+      const picview::Probed answers = picview_test::Told(k.graphics, src.cell, src.area);
       const picview::CellSize cell = picview::CellFromAnswers(answers, 80, 25);
       if (cell.known()) {
         EXPECT_GE(cell.w, 4) << src.name;
@@ -192,10 +183,8 @@ TEST(PicviewDraw, ACellNoFontHasIsNoAnswer) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    picview::Probed answers;
-    answers.cell_px = c.cell;
-    answers.window_px = c.area;
-    answers.text_cells = c.text;
+    const picview::Probed answers =
+        picview_test::Told(picview::Graphics::Symbols, c.cell, c.area, c.text);
     const picview::Screen s = picview::WithPixels(c.window, picview::CellFromAnswers(answers, 80, 25));
     const picview::CellSize used = picview::CellOf(s);
     EXPECT_NEAR(used.w, c.w, 0.01);

@@ -23,14 +23,16 @@ CellSize Plausible(CellSize c) {
 }
 
 CellSize CellFromAnswers(const Probed& answers, int cols, int rows) {
-  if (const CellSize c = Plausible({static_cast<double>(answers.cell_px.w),
-                                    static_cast<double>(answers.cell_px.h)});
+  const pc::CapabilityProbe& told = answers.probe;
+  if (const CellSize c = Plausible({static_cast<double>(told.cell_px().w),
+                                    static_cast<double>(told.cell_px().h)});
       c.known())
     return c;
-  const pc::CapabilityProbe::Size& px = answers.window_px;
-  const bool text_told = answers.text_cells.w > 0 && answers.text_cells.h > 0;
-  const int across = text_told ? answers.text_cells.w : cols;
-  const int down = text_told ? answers.text_cells.h : rows;
+  const pc::CapabilityProbe::Size px = told.window_px();
+  const pc::CapabilityProbe::Size text = told.text_cells();
+  const bool text_told = text.w > 0 && text.h > 0;
+  const int across = text_told ? text.w : cols;
+  const int down = text_told ? text.h : rows;
   if (px.w <= 0 || px.h <= 0 || across <= 0 || down <= 0) return {};
   return Plausible({static_cast<double>(px.w) / across, static_cast<double>(px.h) / down});
 }

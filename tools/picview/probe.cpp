@@ -56,24 +56,12 @@ void DrainStale(int in_fd, ReaderInput& input) {
 }  // namespace
 
 Probed Learned(const pc::CapabilityProbe& probe, const ReaderInput& input) {
-  Probed r;
-  r.answered = probe.fenced();
-  r.sixel = probe.sixel();
-  r.kitty = probe.kitty_graphics();
-  r.name = probe.version();
-  r.iterm = r.name.rfind("iTerm2", 0) == 0;
-  r.direct_colour = probe.direct_colour();
-  r.cell_px = probe.cell_px();
-  r.window_px = probe.window_px();
-  r.text_cells = probe.text_cells();
-  r.key = input.got() != ReaderInput::Got::Nothing;
-  return r;
+  return {.probe = probe, .key = input.got() != ReaderInput::Got::Nothing};
 }
 
 Probed AskTerminal(const pc::TerminalEnvironment& env, int in_fd, int out_fd, uint64_t limit_us,
                    ReaderInput& input) {
-  Probed r;
-  if (!env.ask) return r;
+  if (!env.ask) return {};
   DrainStale(in_fd, input);
   pc::CapabilityProbe probe;
   input.listen(&probe);
@@ -90,7 +78,7 @@ Probed AskTerminal(const pc::TerminalEnvironment& env, int in_fd, int out_fd, ui
     if (!ReadSome(in_fd, ms, input)) break;
   }
   input.listen(nullptr);
-  r = Learned(probe, input);
+  Probed r = Learned(probe, input);
   r.asked = true;
   return r;
 }

@@ -14,15 +14,12 @@
 namespace picview {
 
 struct Probed {
-  bool asked = false;     // the queries went out (not on terminals that would print them)
-  bool answered = false;  // DA1 came back: every answer is in
-  bool sixel = false, kitty = false, iterm = false;
-  bool direct_colour = false;
-  std::string name;       // XTVERSION's answer
-  // Pixels of a cell (CSI 16 t), of the text area (CSI 14 t), and the text area in cells
-  // (CSI 18 t); 0 where the terminal did not say.
-  pc::CapabilityProbe::Size cell_px, window_px, text_cells;
-  bool key = false;       // the reader pressed a key or clicked meanwhile
+  bool asked = false;        // the queries went out (not on terminals that would print them)
+  pc::CapabilityProbe probe;  // what came back: every answer is in once it is fenced()
+  bool key = false;          // the reader pressed a key or clicked meanwhile
+
+  // iTerm2's images, known by the name XTVERSION gives.
+  bool iterm() const { return probe.version().rfind("iTerm2", 0) == 0; }
 };
 
 // Asks on out_fd and reads the answers from in_fd, which must be in raw mode, through input;

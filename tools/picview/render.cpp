@@ -245,13 +245,13 @@ Renderer::Renderer(const Probed& answers, const pc::TerminalEnvironment& termina
   // under a multiplexer (GNU screen) it shows the terminal's default background instead.
   impl_->bce = terminal.bce();
   // The depth as the magazine chooses it: environment and override, upgraded by the answers.
-  const pc::ColorDepth depth = terminal.depth_after(answers.direct_colour);
+  const pc::ColorDepth depth = terminal.depth_after(answers.probe.direct_colour());
   impl_->truecolor = depth == pc::ColorDepth::k24bit;
 
   // What the terminal answered beats chafa's guess from the environment, the fallback.
-  if (answers.kitty) graphics_ = Graphics::Kitty;
-  else if (answers.iterm) graphics_ = Graphics::Iterm;
-  else if (answers.sixel) graphics_ = Graphics::Sixel;
+  if (answers.probe.kitty_graphics()) graphics_ = Graphics::Kitty;
+  else if (answers.iterm()) graphics_ = Graphics::Iterm;
+  else if (answers.probe.sixel()) graphics_ = Graphics::Sixel;
   else if (have(CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1)) graphics_ = Graphics::Kitty;
   else if (have(CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE)) graphics_ = Graphics::Iterm;
   else if (have(CHAFA_TERM_SEQ_BEGIN_SIXELS)) graphics_ = Graphics::Sixel;

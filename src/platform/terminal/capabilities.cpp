@@ -147,20 +147,6 @@ bool QueriesAreSafe(const char* term, const char* screen_session) {
   return !StartsWith(t, "linux") && t != "dumb" && !StartsWith(t, "screen");
 }
 
-bool UnderMultiplexer(const char* term, const char* tmux, const char* screen_session) {
-  if ((tmux && *tmux) || (screen_session && *screen_session)) return true;
-  const std::string_view t = term ? term : "";
-  return StartsWith(t, "screen") || StartsWith(t, "tmux");
-}
-
-bool ShouldAskColour(const char* term, const char* colorterm, const char* override,
-                     const char* screen_session) {
-  ColorDepth d;
-  if (ParseDepth(override, &d)) return false;
-  if (DepthFromEnvironment(term, colorterm, nullptr) == ColorDepth::k24bit) return false;
-  return QueriesAreSafe(term, screen_session);
-}
-
 std::string CapabilityQuery(const Questions& q) {
   std::string s;
   if (q.colour) {
@@ -243,11 +229,6 @@ bool CapabilityProbe::on_answer(const TerminalAnswer& a, uint64_t now_us) {
       return false;
   }
   return false;
-}
-
-ColorDepth UpgradedDepth(ColorDepth from_environment, const CapabilityProbe& p) {
-  if (!p.direct_colour()) return from_environment;
-  return ColorDepth::k24bit;
 }
 
 }  // namespace pc

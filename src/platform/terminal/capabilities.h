@@ -30,16 +30,6 @@ ColorDepth DepthFromEnvironment(const char* term, const char* colorterm, const c
 // them to another terminal (the Linux console, dumb terminals, GNU screen).
 bool QueriesAreSafe(const char* term, const char* screen_session);
 
-// Inside tmux or GNU screen (their variables, or a TERM they set): strings they do not know
-// are taken for titles or passed on, and window operations are theirs, not the window's.
-bool UnderMultiplexer(const char* term, const char* tmux, const char* screen_session);
-
-// Whether asking is worth it and safe: not when the depth is already settled by the
-// environment, nor on terminals that would show the query as text or cannot answer better
-// (the Linux console, dumb terminals, GNU screen, which passes strings to its own terminal).
-bool ShouldAskColour(const char* term, const char* colorterm, const char* override,
-                     const char* screen_session);
-
 // What one batch asks.
 struct Questions {
   bool colour = false;        // RGB/Tc capabilities, and a direct colour set and read back
@@ -92,9 +82,5 @@ class CapabilityProbe {
   int cursor_style_ = -1;
   Size cell_px_, window_px_, text_cells_;
 };
-
-// The depth after the answers: 24-bit once the terminal proved direct colour. A depth the
-// user's override fixed is the caller's to keep: it neither asks nor upgrades then.
-ColorDepth UpgradedDepth(ColorDepth from_environment, const CapabilityProbe& p);
 
 }  // namespace pc

@@ -1,5 +1,7 @@
 #include "platform/terminal/input_scanner.h"
 
+#include "platform/utf8.h"
+
 namespace pc {
 namespace {
 
@@ -77,7 +79,7 @@ void InputScanner::reset() {
   seq_len_ = 0;
   string_len_ = 0;
   paste_match_ = 0;
-  utf8_need_ = 0;
+  utf8_len_ = 0;
   alt_char_ = false;
 }
 
@@ -150,7 +152,7 @@ void InputScanner::time_out(ScanSink& sink) {
 bool InputScanner::step(uint8_t b, ScanSink& sink) {
   switch (state_) {
     case State::kGround:
-      if (utf8_need_ > 0 || b >= 0x80) return utf8(b, sink);
+      if (utf8_len_ > 0 || b >= 0x80) return utf8(b, sink);
       if (b == kEsc) {
         enter(State::kEscape);
       } else {
@@ -251,31 +253,29 @@ void InputScanner::end_string(ScanSink& sink) {
 }
 
 bool InputScanner::utf8(uint8_t b, ScanSink& sink) {
-  if (utf8_need_ > 0) {
-    if ((b & 0xC0) != 0x80) {
-      // Truncated character: dropped; the byte is looked at again on its own.
-      utf8_need_ = 0;
-      alt_char_ = false;
-      return false;
+  if (utf8_len_ == 0) {
+    if (Utf8Length(b) > 1) {
+      utf8_[utf8_len_++] = b;
+    } else {
+      alt_char_ = false;  // a stray continuation byte or an impossible lead byte
     }
-    utf8_cp_ = (utf8_cp_ << 6) | (b & 0x3F);
-    if (--utf8_need_ > 0) return true;
-    const char32_t cp = utf8_cp_;
-    const bool alt = alt_char_;
-    alt_char_ = false;
-    if (cp < utf8_min_ || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return true;
-    Char(cp, alt, sink);
     return true;
   }
-  if (b >= 0xC2 && b <= 0xDF) {
-    utf8_need_ = 1, utf8_cp_ = b & 0x1F, utf8_min_ = 0x80;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    utf8_need_ = 2, utf8_cp_ = b & 0x0F, utf8_min_ = 0x800;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    utf8_need_ = 3, utf8_cp_ = b & 0x07, utf8_min_ = 0x10000;
-  } else {
-    alt_char_ = false;  // a stray continuation byte or an impossible lead byte
+  if (!Utf8Continues(b)) {
+    // Truncated character: dropped; the byte is looked at again on its own.
+    utf8_len_ = 0;
+    alt_char_ = false;
+    return false;
   }
+  utf8_[utf8_len_++] = b;
+  if (utf8_len_ < Utf8Length(utf8_[0])) return true;
+  const size_t len = utf8_len_;
+  const bool alt = alt_char_;
+  utf8_len_ = 0;
+  alt_char_ = false;
+  // Overlong forms, surrogates and code points beyond U+10FFFF are swallowed whole.
+  char32_t cp;
+  if (DecodeUtf8(utf8_, len, &cp) == len) Char(cp, alt, sink);
   return true;
 }
 

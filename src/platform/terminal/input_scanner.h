@@ -135,10 +135,9 @@ class InputScanner {
   uint8_t paste_match_ = 0; // bytes of the paste end marker matched so far
   uint64_t last_us_ = 0;  // when the last byte arrived: timeouts count from it
   uint64_t esc_timeout_us_ = 50'000;
-  // UTF-8 decoding state
-  char32_t utf8_cp_ = 0;
-  int utf8_need_ = 0;
-  char32_t utf8_min_ = 0;  // smallest code point the lead byte allows (no overlong forms)
+  // The character being gathered, its lead byte first: decoded once its lead's length is in.
+  uint8_t utf8_[4];
+  size_t utf8_len_ = 0;
   bool alt_char_ = false;  // the character being decoded followed a lone ESC (Alt)
 };
 
