@@ -123,6 +123,7 @@ TEST(TerminalEnvironment, ScreenMouseAndEscWaitFollowTheirVariables) {
       {"defaults", {.term = "xterm"}, true, true, false, 0},
       {"the Linux console ignores the alternate screen", {.term = "linux"}, false, true, false, 0},
       {"so does GNU screen", {.term = "screen", .sty = "1.pts-0.h"}, false, true, true, 0},
+      {"an empty STY is no GNU screen", {.term = "xterm", .sty = ""}, true, true, false, 0},
       {"no mouse driver asked for", {.term = "xterm", .mouse = "0"}, true, false, false, 0},
       {"a dumb terminal reports no mouse", {.term = "dumb"}, true, false, false, 0},
       {"any other mouse value keeps it", {.term = "xterm", .mouse = "no"}, true, true, false, 0},

@@ -43,14 +43,14 @@ TerminalEnvironment DecideEnvironment(const EnvironmentVariables& v) {
   else if (Set(v.sty)) e.multiplexer = Multiplexer::kScreen;
   else if (Starts(v.term, "tmux")) e.multiplexer = Multiplexer::kTmux;
   else if (Starts(v.term, "screen")) e.multiplexer = Multiplexer::kScreen;
-  e.in_screen = v.sty != nullptr;
+  e.in_screen = Set(v.sty);
 
   e.profile = ProfileForTerm(v.term);
   if (e.multiplexed()) e.profile.bce = false;
   e.notice_hint = NoticeHintFor(v.term, v.tmux, v.sty, v.kitty_window_id);
   // The Linux console (before 6.18) and GNU screen (altscreen off by default) ignore the
   // alternate screen: the picture stays where it is drawn.
-  e.alt_screen = !Is(v.term, "linux") && v.sty == nullptr;
+  e.alt_screen = !Is(v.term, "linux") && !Set(v.sty);
   e.mouse = !Is(v.mouse, "0") && !Is(v.term, "dumb");
   if (v.esc_ms) {
     const long ms = atol(v.esc_ms);
