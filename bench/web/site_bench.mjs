@@ -31,7 +31,7 @@ function wireBytes(url) {
 }
 
 // The renderer's main thread while the main menu waits, traced: each task's CPU time by what
-// ran in it — the program's wakes (its once-a-second idle poll, a timer of page.js), V8's
+// ran in it — the program's wakes (its idle polls, a timer of page.js), V8's
 // garbage collector, the compositor telling the page a frame was shown (the cursor's blink),
 // and the browser's own housekeeping.
 async function idleWhy(r) {

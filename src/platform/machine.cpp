@@ -101,7 +101,7 @@ bool Machine::poll_key() {
     // Nothing happens: sleep in the host's wait so an idle poll loop costs no CPU.
     if (!idle_since_us_) idle_since_us_ = now;
     const bool long_quiet = now - idle_since_us_ >= static_cast<uint64_t>(kIdleBackoffUs);
-    host_->wait_input(long_quiet ? kIdlePollLongUs : kIdlePollUs, WaitKind::Idle);
+    host_->wait_input(long_quiet ? -1 : kIdlePollUs, WaitKind::Idle);
   }
   return !keyboard.empty();
 }

@@ -81,14 +81,14 @@ class Machine {
 Machine& machine();
 
 // How long an idle poll may sleep in the host's wait, and the shortest time between frames
-// while output keeps changing. Input ends the wait at once, so the wait only sets how often a
-// waiting magazine wakes for nothing; each wake costs tens of microseconds (half a millisecond
-// in the page, where a wake is a task and an unwind), so once the quiet has lasted
-// kIdleBackoffUs the wait grows to kIdlePollLongUs. Nothing waits on these wakes: the hosts
-// keep their own deadlines (the Esc wait, blink) inside the wait itself.
+// while output keeps changing. Input ends the wait at once. The program sees time pass only
+// through its own delays, so a poll loop that has drawn nothing for kIdleBackoffUs can change
+// only by input: from then on it waits for input alone and a waiting magazine never wakes for
+// nothing (each wake costs tens of microseconds; half a millisecond in the page, where a wake
+// is a task and an unwind). The hosts keep their own deadlines (the Esc wait, blink) inside
+// the wait itself.
 inline constexpr int64_t kIdlePollUs = 50'000;
 inline constexpr int64_t kIdleBackoffUs = 500'000;
-inline constexpr int64_t kIdlePollLongUs = 4'000'000;
 inline constexpr int64_t kFrameUs = 16'000;
 
 }  // namespace pc

@@ -49,20 +49,21 @@ TEST_F(KeyResponseTest, AFrameSoonAfterARealOneStillWaitsForItsSlot) {
   EXPECT_EQ(now_ms(), 16u);
 }
 
-// Quiet polls wake every 50 ms for the first half second, then every 4 s; a key ends any wait.
-TEST_F(KeyResponseTest, ALongQuietWakesEveryFewSeconds) {
+// Quiet polls wake every 50 ms for the first half second, then wait for input alone; a key
+// ends any wait.
+TEST_F(KeyResponseTest, ALongQuietWaitsForInputAlone) {
   host().key_at(10'500, 'x');
   int polls = 0;
   while (!dos::kbhit()) ++polls;
   EXPECT_EQ(now_ms(), 10'500u);
   EXPECT_GE(polls, 10);  // the first half second at 50 ms
-  EXPECT_LE(polls, 14);  // then 10 s at 4 s a wake
+  EXPECT_LE(polls, 12);  // then one wait until the key
 }
 
 TEST_F(KeyResponseTest, OutputEndsTheLongQuiet) {
   host().key_at(60'000, 'x');
   host().set_poll_cost_us(1);
-  for (int i = 0; i < 14; ++i) dos::kbhit();  // well into the long waits
+  while (now_ms() < 500) dos::kbhit();  // quiet long enough that the next wait is for input
   const uint64_t quiet = now_ms();
   dos::cprintf("A");
   dos::kbhit();   // the change: shown, no wait
