@@ -24,11 +24,13 @@ std::string Literal(const std::string& bytes) {
   return s + "\"";
 }
 
-const char* KindName(ItemKind k) {
+// The kind as the catalogue spells it, inside namespace mag.
+const char* Spelling(mag::ItemKind k) {
   switch (k) {
-    case ItemKind::Article: return "ItemKind::Article";
-    case ItemKind::Art: return "ItemKind::Art";
-    case ItemKind::Picture: return "ItemKind::Picture";
+    case mag::ItemKind::None: break;
+    case mag::ItemKind::Article: return "ItemKind::Article";
+    case mag::ItemKind::Art: return "ItemKind::Art";
+    case mag::ItemKind::Picture: return "ItemKind::Picture";
   }
   return "ItemKind::None";
 }
@@ -49,7 +51,7 @@ std::string CatalogueSource(const Layout& l, const BuiltIssue& b) {
   for (int m = 0; m < mag::kMenus && m < static_cast<int>(l.menus.size()); ++m)
     for (int i = 0; i < mag::kSlots && i < static_cast<int>(l.menus[m].items.size()); ++i) {
       items[m][i] = &l.menus[m].items[i];
-      if (items[m][i]->kind == ItemKind::Picture) picture_of[m][i] = pic++;
+      if (items[m][i]->kind == mag::ItemKind::Picture) picture_of[m][i] = pic++;
     }
   int32_t offsets[mag::kArticles] = {}, sizes[mag::kArticles] = {};
   for (const PlacedRecord& r : b.records) {
@@ -81,7 +83,9 @@ std::string CatalogueSource(const Layout& l, const BuiltIssue& b) {
   s += "inline constexpr const char* SELStrings[kMenus][kSlots] = " +
        slots([&](int m, int i) { return Literal(items[m][i] ? items[m][i]->label : ""); }) + ";\n";
   s += "inline constexpr ItemKind ItemKinds[kMenus][kSlots] = " +
-       slots([&](int m, int i) { return std::string(items[m][i] ? KindName(items[m][i]->kind) : "ItemKind::None"); }) +
+       slots([&](int m, int i) {
+         return std::string(Spelling(items[m][i] ? items[m][i]->kind : mag::ItemKind::None));
+       }) +
        ";\n\n";
   s += "// By article number - 1: the byte before each record, and its size with its end marker.\n";
   s += "inline constexpr int32_t TextOff[kArticles] = " +

@@ -26,7 +26,7 @@ using datafile::ProblemList;
 constexpr int64_t kMaxDataFileBytes = int64_t{64} << 20;
 
 std::string Describe(const Item& it, int article) {
-  return std::string(it.kind == ItemKind::Article ? "article " : "art ") + std::to_string(article) +
+  return std::string(datafile::KindName(it.kind)) + " " + std::to_string(article) +
          " (" + it.source + ")";
 }
 
@@ -124,12 +124,12 @@ class Builder {
     for (const Menu& m : l_.menus)
       for (const Item& it : m.items) {
         ++article;
-        if (it.kind == ItemKind::Picture) continue;
+        if (it.kind == mag::ItemKind::Picture) continue;
         Pending p{&it, article, {}, true};
         std::vector<uint8_t> src;
         if (!it.source.empty() && Read(it.source, it.source_where, src)) {
           const std::string path = l_.Path(it.source);
-          datafile::Record rec = it.kind == ItemKind::Article ? datafile::ArticleRecord(src, path)
+          datafile::Record rec = it.kind == mag::ItemKind::Article ? datafile::ArticleRecord(src, path)
                                                               : datafile::ArtRecord(src, path, it.scrolls);
           problems_.append(rec.problems);
           p.refused = rec.refusal.has_value();
@@ -155,9 +155,7 @@ class Builder {
         next = offset;
         continue;
       }
-      placed.push_back(PlacedRecord{p.article,
-                                    p.item->kind == ItemKind::Article ? datafile::Kind::Article : datafile::Kind::Art,
-                                    static_cast<int32_t>(offset), static_cast<int32_t>(size)});
+      placed.push_back(PlacedRecord{p.article, p.item->kind, static_cast<int32_t>(offset), static_cast<int32_t>(size)});
       next = offset + size;
     }
 
@@ -246,7 +244,7 @@ class Builder {
       int item = 0;
       for (const Item& it : m.items) {
         ++item;
-        if (it.kind == ItemKind::Picture)
+        if (it.kind == mag::ItemKind::Picture)
           Picture(it.picture, "item " + std::to_string(item) + " of menu " + std::to_string(menu), pic++);
       }
     }

@@ -18,7 +18,7 @@ namespace issue {
 // A record of the data file, by its article number.
 struct PlacedRecord {
   int article = 0;
-  datafile::Kind kind = datafile::Kind::Article;
+  mag::ItemKind kind = mag::ItemKind::Article;  // or Art
   int32_t offset = 0;  // TextOff: the record starts at the byte after it
   int32_t bytes = 0;   // its end marker included
 };
