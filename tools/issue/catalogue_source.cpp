@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "issue/picture_numbers.h"
 #include "menu/catalogue_shape.h"
 
 namespace issue {
@@ -47,12 +48,11 @@ std::string Row(int n, F cell) {
 std::string CatalogueSource(const Layout& l, const BuiltIssue& b) {
   const Item* items[mag::kMenus][mag::kSlots] = {};
   int picture_of[mag::kMenus][mag::kSlots] = {};
-  int pic = mag::kFirstItemPicture;
   for (int m = 0; m < mag::kMenus && m < static_cast<int>(l.menus.size()); ++m)
-    for (int i = 0; i < mag::kSlots && i < static_cast<int>(l.menus[m].items.size()); ++i) {
+    for (int i = 0; i < mag::kSlots && i < static_cast<int>(l.menus[m].items.size()); ++i)
       items[m][i] = &l.menus[m].items[i];
-      if (items[m][i]->kind == mag::ItemKind::Picture) picture_of[m][i] = pic++;
-    }
+  for (const NumberedPicture& n : NumberPictures(l))
+    if (n.menu > 0 && n.menu <= mag::kMenus && n.item <= mag::kSlots) picture_of[n.menu - 1][n.item - 1] = n.pic;
   int32_t offsets[mag::kArticles] = {}, sizes[mag::kArticles] = {};
   for (const PlacedRecord& r : b.records) {
     offsets[r.article - 1] = r.offset;

@@ -236,17 +236,12 @@ class Builder {
   }
 
   void Pictures() {
-    Picture(l_.intro, "the intro picture", mag::kIntroPicture);
-    Picture(l_.exit, "the exit picture", mag::kExitPicture);
-    int pic = mag::kFirstItemPicture, menu = 0;
-    for (const Menu& m : l_.menus) {
-      ++menu;
-      int item = 0;
-      for (const Item& it : m.items) {
-        ++item;
-        if (it.kind == mag::ItemKind::Picture)
-          Picture(it.picture, "item " + std::to_string(item) + " of menu " + std::to_string(menu), pic++);
-      }
+    for (const NumberedPicture& n : NumberPictures(l_)) {
+      const std::string what = n.pic == mag::kIntroPicture  ? "the intro picture"
+                               : n.pic == mag::kExitPicture ? "the exit picture"
+                                                            : "item " + std::to_string(n.item) + " of menu " +
+                                                                  std::to_string(n.menu);
+      Picture(*n.picture, what, n.pic);
     }
   }
 
@@ -307,8 +302,6 @@ class Builder {
 };
 
 }  // namespace
-
-std::string PictureFileName(int pic) { return "DHB" + std::to_string(pic + 2) + ".DAT"; }
 
 std::optional<BuiltIssue> BuildIssue(const Layout& layout, const BuildOptions& options, ProblemList& problems) {
   BuiltIssue built = Builder(layout, options, problems).Run();

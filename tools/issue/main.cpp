@@ -32,6 +32,7 @@
 #include "issue/catalogue_source.h"
 #include "issue/issue_build.h"
 #include "issue/layout.h"
+#include "issue/picture_numbers.h"
 #include "menu/catalogue_shape.h"
 #include "platform/cp437.h"
 
