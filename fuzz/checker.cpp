@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const datafile::FileReport rep = datafile::Inspect(in);
   (void)datafile::FormatReport(rep, "fuzz");
   for (const datafile::Slot& s : datafile::Slots()) {
-    if (s.kind == datafile::Kind::Article)
+    if (s.kind == mag::ItemKind::Article)
       (void)datafile::ArticleText(datafile::ScanArticle(in, s.start()).store);
     else
       (void)datafile::ScanArt(in, s.start());
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(file + at, data, len);
     const std::span<const uint8_t> placed(file, at + len);
     for (size_t j = k; j < slots.size() && static_cast<size_t>(slots[j].start()) < at + len; ++j) {
-      if (slots[j].kind == datafile::Kind::Article)
+      if (slots[j].kind == mag::ItemKind::Article)
         (void)datafile::ArticleText(datafile::ScanArticle(placed, slots[j].start()).store);
       else
         (void)datafile::ScanArt(placed, slots[j].start());

@@ -54,7 +54,7 @@ std::span<const uint8_t> Bytes(const std::string& s) {
 }
 
 // The slots of one kind, in file order.
-std::vector<const datafile::Slot*> SlotsOf(datafile::Kind k) {
+std::vector<const datafile::Slot*> SlotsOf(mag::ItemKind k) {
   std::vector<const datafile::Slot*> out;
   for (const datafile::Slot& s : datafile::Slots())
     if (s.kind == k) out.push_back(&s);
@@ -71,7 +71,7 @@ Files& Sources() {
     auto* files = new Files;
     for (const datafile::Slot& s : datafile::Slots()) {
       files->plain.push_back(Make("dh_fuzz_src"));
-      const std::string text = s.kind == datafile::Kind::Article
+      const std::string text = s.kind == mag::ItemKind::Article
                                    ? "Title: T\nAuthor: A\n\nline\n"
                                    : "\x1b[1;33mART\x1b[0m\r\n";
       Write(files->plain.back(), Bytes(text));
@@ -159,8 +159,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
   Host();
   Files& files = Sources();
-  static const std::vector<const datafile::Slot*> articles = SlotsOf(datafile::Kind::Article);
-  static const std::vector<const datafile::Slot*> arts = SlotsOf(datafile::Kind::Art);
+  static const std::vector<const datafile::Slot*> articles = SlotsOf(mag::ItemKind::Article);
+  static const std::vector<const datafile::Slot*> arts = SlotsOf(mag::ItemKind::Art);
   const datafile::Slot& art_slot = *arts[(data[0] >> 4) % arts.size()];
   const datafile::Slot& text_slot = *articles[(data[0] & 0x0F) % articles.size()];
   const size_t text_len = std::min<size_t>(data[1] | size_t{data[2]} << 8, size - 3);
@@ -229,7 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const datafile::FileReport rep = datafile::Inspect(img.bytes);
   for (const datafile::RecordReport& r : rep.records)
-    if (r.slot.kind == datafile::Kind::Article && !r.problems.empty()) std::abort();
+    if (r.slot.kind == mag::ItemKind::Article && !r.problems.empty()) std::abort();
   const datafile::ArtScan scan = datafile::ScanArt(img.bytes, art_slot.start());
   if (scan.art.size() != art.size() || !std::equal(art.begin(), art.end(), scan.art.begin())) std::abort();
   return 0;

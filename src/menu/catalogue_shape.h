@@ -26,7 +26,8 @@ struct PictureLaunch {
   const char* file;
 };
 
-// Picture numbers (`pic`): the intro and the exit picture come first, the items' after them.
+// Picture numbers (`pic`): the intro and the exit picture come first, the items' after them
+// in menu and item order.
 inline constexpr int kIntroPicture = 1;
 inline constexpr int kExitPicture = 2;
 inline constexpr int kFirstItemPicture = 3;

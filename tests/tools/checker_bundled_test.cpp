@@ -32,7 +32,7 @@ TEST(BundledIssue, ArticlesMatchTheirMenuItems) {
   const datafile::FileReport r = datafile::Inspect(ReadBundled());
   for (const auto& rec : r.records) {
     SCOPED_TRACE(rec.slot.label);
-    if (rec.slot.kind == datafile::Kind::Article) {
+    if (rec.slot.kind == mag::ItemKind::Article) {
       EXPECT_EQ(rec.title, rec.slot.label);
       EXPECT_FALSE(rec.author.empty());
     } else {

@@ -19,7 +19,7 @@ std::vector<uint8_t> V(const std::string& s) { return {s.begin(), s.end()}; }
 std::vector<uint8_t> FileWith(int article, const std::string& raw) {
   std::map<int, std::vector<uint8_t>> records;
   for (const datafile::Slot& s : datafile::Slots())
-    records[s.article] = s.kind == datafile::Kind::Article ? V("Title\xFA" "Author\xFA" "text\r\n\xFA")
+    records[s.article] = s.kind == mag::ItemKind::Article ? V("Title\xFA" "Author\xFA" "text\r\n\xFA")
                                                            : V("\x1b[0mart\r\n\xFA");
   datafile::Image img = datafile::Assemble(records, {});
   EXPECT_FALSE(img.refusal.has_value());

@@ -190,7 +190,7 @@ TEST(Pack, ReportsEveryProblemOfEverySource) {
   dir.write("ad.ans", "\x1b[0mAD\xFA\r\n");
   datafile::SourceMap sources;
   for (const datafile::Slot& s : datafile::Slots())
-    sources[s.article] = s.kind == datafile::Kind::Art ? "ad.ans" : "a2.txt";
+    sources[s.article] = s.kind == mag::ItemKind::Art ? "ad.ans" : "a2.txt";
   sources[datafile::Slots().front().article] = "a1.txt";
   sources.erase(datafile::Slots().back().article);
   const datafile::Image img = datafile::Pack(sources);

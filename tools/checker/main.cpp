@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
   }
 
   const datafile::Slot* slot = datafile::FindSlot(article);
-  const datafile::Kind want = mode == "--text" ? datafile::Kind::Article : datafile::Kind::Art;
+  const mag::ItemKind want = mode == "--text" ? mag::ItemKind::Article : mag::ItemKind::Art;
   if (!slot || slot->kind != want) {
     std::fprintf(stderr, "dh_checker: article %d is no %s record; those are:", article,
                  datafile::KindName(want));
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "\n");
     return 2;
   }
-  if (want == datafile::Kind::Article) {
+  if (want == mag::ItemKind::Article) {
     const datafile::ArticleScan scan = datafile::ScanArticle(file, slot->start());
     Write(datafile::ArticleText(scan.store));
     return scan.problems.empty() ? 0 : 1;

@@ -299,7 +299,7 @@ FileReport Inspect(std::span<const uint8_t> file) {
   for (const Slot& s : Slots()) {
     RecordReport rec;
     rec.slot = s;
-    if (s.kind == Kind::Article) {
+    if (s.kind == mag::ItemKind::Article) {
       ArticleScan a = ScanArticle(file, s.start());
       rec.title = Trimmed(a.store.title);
       rec.author = Trimmed(a.store.author);
@@ -332,7 +332,7 @@ std::string FormatReport(const FileReport& r, const std::string& name) {
     const Slot& sl = rec.slot;
     s += "\n" + std::string(KindName(sl.kind)) + " " + std::to_string(sl.article) + "  \"" +
          sl.label + "\"  offset " + std::to_string(sl.offset) + "\n";
-    if (sl.kind == Kind::Article) {
+    if (sl.kind == mag::ItemKind::Article) {
       s += "  title:    " + rec.title + "\n";
       s += "  author:   " + rec.author + "\n";
       s += "  lastline: " + std::to_string(rec.lastline) + "\n";

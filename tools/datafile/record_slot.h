@@ -6,20 +6,21 @@
 #include <span>
 #include <string>
 
-namespace datafile {
+#include "menu/catalogue_shape.h"
 
-enum class Kind { Article, Art };
+namespace datafile {
 
 struct Slot {
   int article;         // 1-based article number, the catalogue's numbering
-  Kind kind;
+  mag::ItemKind kind;  // Article or Art: the items that read a record
   std::string label;   // the item's label in its menu
   int32_t offset;      // TextOff[article - 1]; the record is read from the byte after it
 
   int64_t start() const { return int64_t{offset} + 1; }
 };
 
-inline const char* KindName(Kind k) { return k == Kind::Article ? "article" : "art"; }
+// How the tools name a record's kind in their messages.
+inline const char* KindName(mag::ItemKind k) { return k == mag::ItemKind::Article ? "article" : "art"; }
 
 // The first byte a record must not reach: the start of the next record in file order, or -1
 // for the last record. Its own terminator may sit on the next record's offset byte, which is

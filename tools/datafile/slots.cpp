@@ -19,8 +19,7 @@ std::vector<Slot> FromCatalogue() {
       ++n;
       const mag::ItemKind kind = mag::ItemKinds[m][i];
       if (kind != mag::ItemKind::Article && kind != mag::ItemKind::Art) continue;
-      slots.push_back(Slot{n, kind == mag::ItemKind::Article ? Kind::Article : Kind::Art,
-                           mag::SELStrings[m][i], mag::TextOff[n - 1]});
+      slots.push_back(Slot{n, kind, mag::SELStrings[m][i], mag::TextOff[n - 1]});
     }
   }
   std::stable_sort(slots.begin(), slots.end(),
@@ -66,7 +65,7 @@ Image Pack(const SourceMap& sources) {
     if (auto err = ReadSource(path, src)) {
       found(*err);
     } else {
-      rec = slot->kind == Kind::Article ? ArticleRecord(src, path) : ArtRecord(src, path);
+      rec = slot->kind == mag::ItemKind::Article ? ArticleRecord(src, path) : ArtRecord(src, path);
       for (const Problem& p : rec.problems) found(p);
     }
     // A refused record stands in as its end marker alone, so the others' room is still

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "issue/picture_numbers.h"
 #include "menu/catalogue_shape.h"
 
 namespace issue {
@@ -24,11 +25,13 @@ std::string Literal(const std::string& bytes) {
   return s + "\"";
 }
 
-const char* KindName(ItemKind k) {
+// The kind as the catalogue spells it, inside namespace mag.
+const char* Spelling(mag::ItemKind k) {
   switch (k) {
-    case ItemKind::Article: return "ItemKind::Article";
-    case ItemKind::Art: return "ItemKind::Art";
-    case ItemKind::Picture: return "ItemKind::Picture";
+    case mag::ItemKind::None: break;
+    case mag::ItemKind::Article: return "ItemKind::Article";
+    case mag::ItemKind::Art: return "ItemKind::Art";
+    case mag::ItemKind::Picture: return "ItemKind::Picture";
   }
   return "ItemKind::None";
 }
@@ -45,12 +48,11 @@ std::string Row(int n, F cell) {
 std::string CatalogueSource(const Layout& l, const BuiltIssue& b) {
   const Item* items[mag::kMenus][mag::kSlots] = {};
   int picture_of[mag::kMenus][mag::kSlots] = {};
-  int pic = mag::kFirstItemPicture;
   for (int m = 0; m < mag::kMenus && m < static_cast<int>(l.menus.size()); ++m)
-    for (int i = 0; i < mag::kSlots && i < static_cast<int>(l.menus[m].items.size()); ++i) {
+    for (int i = 0; i < mag::kSlots && i < static_cast<int>(l.menus[m].items.size()); ++i)
       items[m][i] = &l.menus[m].items[i];
-      if (items[m][i]->kind == ItemKind::Picture) picture_of[m][i] = pic++;
-    }
+  for (const NumberedPicture& n : NumberPictures(l))
+    if (n.menu > 0 && n.menu <= mag::kMenus && n.item <= mag::kSlots) picture_of[n.menu - 1][n.item - 1] = n.pic;
   int32_t offsets[mag::kArticles] = {}, sizes[mag::kArticles] = {};
   for (const PlacedRecord& r : b.records) {
     offsets[r.article - 1] = r.offset;
@@ -81,7 +83,9 @@ std::string CatalogueSource(const Layout& l, const BuiltIssue& b) {
   s += "inline constexpr const char* SELStrings[kMenus][kSlots] = " +
        slots([&](int m, int i) { return Literal(items[m][i] ? items[m][i]->label : ""); }) + ";\n";
   s += "inline constexpr ItemKind ItemKinds[kMenus][kSlots] = " +
-       slots([&](int m, int i) { return std::string(items[m][i] ? KindName(items[m][i]->kind) : "ItemKind::None"); }) +
+       slots([&](int m, int i) {
+         return std::string(Spelling(items[m][i] ? items[m][i]->kind : mag::ItemKind::None));
+       }) +
        ";\n\n";
   s += "// By article number - 1: the byte before each record, and its size with its end marker.\n";
   s += "inline constexpr int32_t TextOff[kArticles] = " +

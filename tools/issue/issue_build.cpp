@@ -26,7 +26,7 @@ using datafile::ProblemList;
 constexpr int64_t kMaxDataFileBytes = int64_t{64} << 20;
 
 std::string Describe(const Item& it, int article) {
-  return std::string(it.kind == ItemKind::Article ? "article " : "art ") + std::to_string(article) +
+  return std::string(datafile::KindName(it.kind)) + " " + std::to_string(article) +
          " (" + it.source + ")";
 }
 
@@ -124,12 +124,12 @@ class Builder {
     for (const Menu& m : l_.menus)
       for (const Item& it : m.items) {
         ++article;
-        if (it.kind == ItemKind::Picture) continue;
+        if (it.kind == mag::ItemKind::Picture) continue;
         Pending p{&it, article, {}, true};
         std::vector<uint8_t> src;
         if (!it.source.empty() && Read(it.source, it.source_where, src)) {
           const std::string path = l_.Path(it.source);
-          datafile::Record rec = it.kind == ItemKind::Article ? datafile::ArticleRecord(src, path)
+          datafile::Record rec = it.kind == mag::ItemKind::Article ? datafile::ArticleRecord(src, path)
                                                               : datafile::ArtRecord(src, path, it.scrolls);
           problems_.append(rec.problems);
           p.refused = rec.refusal.has_value();
@@ -155,9 +155,7 @@ class Builder {
         next = offset;
         continue;
       }
-      placed.push_back(PlacedRecord{p.article,
-                                    p.item->kind == ItemKind::Article ? datafile::Kind::Article : datafile::Kind::Art,
-                                    static_cast<int32_t>(offset), static_cast<int32_t>(size)});
+      placed.push_back(PlacedRecord{p.article, p.item->kind, static_cast<int32_t>(offset), static_cast<int32_t>(size)});
       next = offset + size;
     }
 
@@ -238,17 +236,12 @@ class Builder {
   }
 
   void Pictures() {
-    Picture(l_.intro, "the intro picture", mag::kIntroPicture);
-    Picture(l_.exit, "the exit picture", mag::kExitPicture);
-    int pic = mag::kFirstItemPicture, menu = 0;
-    for (const Menu& m : l_.menus) {
-      ++menu;
-      int item = 0;
-      for (const Item& it : m.items) {
-        ++item;
-        if (it.kind == ItemKind::Picture)
-          Picture(it.picture, "item " + std::to_string(item) + " of menu " + std::to_string(menu), pic++);
-      }
+    for (const NumberedPicture& n : NumberPictures(l_)) {
+      const std::string what = n.pic == mag::kIntroPicture  ? "the intro picture"
+                               : n.pic == mag::kExitPicture ? "the exit picture"
+                                                            : "item " + std::to_string(n.item) + " of menu " +
+                                                                  std::to_string(n.menu);
+      Picture(*n.picture, what, n.pic);
     }
   }
 
@@ -309,8 +302,6 @@ class Builder {
 };
 
 }  // namespace
-
-std::string PictureFileName(int pic) { return "DHB" + std::to_string(pic + 2) + ".DAT"; }
 
 std::optional<BuiltIssue> BuildIssue(const Layout& layout, const BuildOptions& options, ProblemList& problems) {
   BuiltIssue built = Builder(layout, options, problems).Run();

@@ -12,18 +12,19 @@
 #include "datafile/problem.h"
 #include "datafile/record_slot.h"
 #include "issue/layout.h"
+#include "issue/picture_numbers.h"
 
 namespace issue {
 
 // A record of the data file, by its article number.
 struct PlacedRecord {
   int article = 0;
-  datafile::Kind kind = datafile::Kind::Article;
+  mag::ItemKind kind = mag::ItemKind::Article;  // or Art
   int32_t offset = 0;  // TextOff: the record starts at the byte after it
   int32_t bytes = 0;   // its end marker included
 };
 
-// A picture as the viewer is launched on it (pic 1 the intro, 2 the exit, then the items').
+// A picture as the viewer is launched on it, numbered by NumberPictures.
 struct PictureFile {
   std::string file;  // its name in the issue folder: DHB3.DAT, DHB4.DAT, ...
   std::string mode;
@@ -48,9 +49,6 @@ struct BuildOptions {
   // A record's `bytes` is then its room. 0: the issue's own layout.
   int64_t room = 0;
 };
-
-// The picture file of pic n (1-based): DHB3.DAT for the intro, and on.
-std::string PictureFileName(int pic);
 
 std::optional<BuiltIssue> BuildIssue(const Layout& layout, const BuildOptions& options,
                                      datafile::ProblemList& problems);

@@ -306,10 +306,10 @@ class Reader {
     }
     struct KindKey {
       const char* key;
-      ItemKind kind;
+      mag::ItemKind kind;
     };
     constexpr KindKey kKinds[] = {
-        {"article", ItemKind::Article}, {"art", ItemKind::Art}, {"picture", ItemKind::Picture}};
+        {"article", mag::ItemKind::Article}, {"art", mag::ItemKind::Art}, {"picture", mag::ItemKind::Picture}};
     const toml::node* source = nullptr;
     for (const KindKey& k : kKinds) {
       const toml::node* n = t.get(k.key);
@@ -327,7 +327,7 @@ class Reader {
                                "picture = \"FILE.png\"");
       return;
     }
-    if (item.kind == ItemKind::Picture) {
+    if (item.kind == mag::ItemKind::Picture) {
       ReadPicture(*source, "the picture of " + what, kItemPictureMode, item.picture);
       // picture = "FILE.png" takes its mode beside it; the table form inside.
       if (const toml::node* m = t.get("mode")) {
@@ -341,14 +341,14 @@ class Reader {
         }
       }
     } else {
-      if (auto f = SourceName(*source, "the " + std::string(item.kind == ItemKind::Article ? "article" : "art") +
+      if (auto f = SourceName(*source, "the " + std::string(item.kind == mag::ItemKind::Article ? "article" : "art") +
                                            " of " + what))
         item.source = *f;
       if (const toml::node* m = t.get("mode"))
         error(At(m->source()), "'mode' belongs to pictures; " + what + " is no picture");
     }
     if (const toml::node* sc = t.get("scrolls")) {
-      if (item.kind != ItemKind::Art)
+      if (item.kind != mag::ItemKind::Art)
         error(At(sc->source()), "'scrolls' belongs to art; " + what + " is no art");
       else if (const auto* b = sc->as_boolean())
         item.scrolls = b->get();
@@ -357,7 +357,7 @@ class Reader {
     }
     if (const toml::node* o = t.get("offset")) {
       item.offset_where = At(o->source());
-      if (item.kind == ItemKind::Picture)
+      if (item.kind == mag::ItemKind::Picture)
         error(item.offset_where, "'offset' places a record of the data file; a picture has none");
       else if (auto v = Integer(*o, "the offset of " + what, 0, mag::kLastAddressableByte - 1))
         item.offset = *v;
@@ -503,10 +503,10 @@ void NoteFilesUsedTwice(Reader& r, const Layout& l) {
   for (size_t m = 0; m < l.menus.size(); ++m)
     for (size_t i = 0; i < l.menus[m].items.size(); ++i) {
       const Item& it = l.menus[m].items[i];
-      const std::string& file = it.kind == ItemKind::Picture ? it.picture.file : it.source;
+      const std::string& file = it.kind == mag::ItemKind::Picture ? it.picture.file : it.source;
       if (file.empty()) continue;
       const std::string key = std::filesystem::path(file).lexically_normal().string();
-      const Where at = it.kind == ItemKind::Picture ? it.picture.where : it.source_where;
+      const Where at = it.kind == mag::ItemKind::Picture ? it.picture.where : it.source_where;
       const auto [first, added] = seen.try_emplace(key, First{static_cast<int>(m) + 1, static_cast<int>(i) + 1, at});
       if (added) continue;
       r.note(at, "item " + std::to_string(i + 1) + " of menu " + std::to_string(m + 1) + " shows " + file +

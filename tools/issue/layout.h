@@ -13,6 +13,7 @@
 
 #include "datafile/problem.h"
 #include "datafile/stand_ins.h"
+#include "menu/catalogue_shape.h"
 
 namespace issue {
 
@@ -20,8 +21,6 @@ namespace issue {
 struct Where {
   int line = 0, column = 0;
 };
-
-enum class ItemKind { Article, Art, Picture };
 
 struct Picture {
   std::string file;   // a PNG file, relative to the issue folder; empty when drawn
@@ -34,7 +33,7 @@ struct Picture {
 
 struct Item {
   std::string label;       // code page 437 bytes, as the menu shows it
-  ItemKind kind = ItemKind::Article;
+  mag::ItemKind kind = mag::ItemKind::Article;  // never None
   std::string source;      // article or art: the file, relative to the issue folder
   Picture picture;         // picture items
   std::optional<int64_t> offset;  // a record's place in the data file, when pinned

@@ -32,6 +32,7 @@
 #include "issue/catalogue_source.h"
 #include "issue/issue_build.h"
 #include "issue/layout.h"
+#include "issue/picture_numbers.h"
 #include "menu/catalogue_shape.h"
 #include "platform/cp437.h"
 
@@ -134,10 +135,10 @@ int List(const issue::Layout& l) {
     int i = 0;
     for (const issue::Item& it : menu.items) {
       ++i;
-      const char* kind = it.kind == issue::ItemKind::Article ? "article"
-                         : it.kind == issue::ItemKind::Art   ? "art"
+      const char* kind = it.kind == mag::ItemKind::Article ? "article"
+                         : it.kind == mag::ItemKind::Art   ? "art"
                                                              : "picture";
-      const std::string what = it.kind != issue::ItemKind::Picture ? it.source
+      const std::string what = it.kind != mag::ItemKind::Picture ? it.source
                                : it.picture.drawn.empty()          ? it.picture.file + ", " + it.picture.mode
                                                                    : "drawn " + it.picture.drawn + ", " + it.picture.mode;
       std::printf("  %d.%d  %-8s %s  (%s)\n", m, i, kind, datafile::TerminalSafe(Utf8(it.label)).c_str(),
@@ -215,7 +216,7 @@ int main(int argc, char** argv) {
   }
   if (!generate) {
     size_t articles = 0, art = 0;
-    for (const issue::PlacedRecord& r : built->records) (r.kind == datafile::Kind::Article ? articles : art)++;
+    for (const issue::PlacedRecord& r : built->records) (r.kind == mag::ItemKind::Article ? articles : art)++;
     std::printf("%s: issue %d, %s: %zu articles, %zu art, %zu pictures; DHB1.DAT %zu bytes; %s\n",
                 file.c_str(), layout->number, datafile::TerminalSafe(Utf8(layout->name)).c_str(), articles, art,
                 built->pictures.size(), built->data_file.size(),

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
                    datafile::TerminalSafe(what).c_str());
       return 1;
     }
-    if (layout->menus[menu - 1].items[item - 1].kind != issue::ItemKind::Art) {
+    if (layout->menus[menu - 1].items[item - 1].kind != mag::ItemKind::Art) {
       std::fprintf(stderr, "%s: item %s is no art; scripts/issue.sh preview DIR %s opens it in the reader\n", kTool,
                    what.c_str(), what.c_str());
       return 1;
