@@ -187,7 +187,7 @@ void FollowLinks(Place place, Place last) {
       }
     }
   }
-  const bool item_picture = place == Place::kPicture && mag::pic > 2;
+  const bool item_picture = place == Place::kPicture && mag::pic >= mag::kFirstItemPicture;
   if (last == Place::kMenu && (place == Place::kReader || place == Place::kArt || item_picture))
     js_link_opened(mag::currentmenu, mag::currentselect);
   else if (place == Place::kMenu && ItemPlace(last))
@@ -206,9 +206,9 @@ void Narrate(pc::Narration& n) {
   switch (place) {
     case Place::kNone: break;
     case Place::kPicture: {
-      const std::string label = mag::pic == 1   ? "The opening picture"
-                                : mag::pic == 2 ? "The closing picture"
-                                                : "Picture: " + ItemLabel();
+      const std::string label = mag::pic == mag::kIntroPicture  ? "The opening picture"
+                                : mag::pic == mag::kExitPicture ? "The closing picture"
+                                                                : "Picture: " + ItemLabel();
       // A label may end a sentence itself ("BiG DUSK!").
       const char end = label.empty() ? '.' : label.back();
       const std::string sentence = label + (end == '.' || end == '!' || end == '?' ? "" : ".");
