@@ -80,6 +80,10 @@ bool Machine::poll_key() {
     return true;
   }
 
+  // Mouse input the program has not read yet (taken in during its pass, or held back by the
+  // driver until its next status read).
+  const bool mouse_news = mouse.input_generation() != polled_mouse_;
+  polled_mouse_ = mouse.input_generation();
   const uint64_t gen = change_generation();
   const uint64_t activity = gen + ansi.writes();
   const uint64_t now = host_->now_us();
@@ -98,8 +102,10 @@ bool Machine::poll_key() {
     present_polled();
     idle_since_us_ = 0;
   } else {
-    // Nothing happens: sleep in the host's wait so an idle poll loop costs no CPU.
-    if (!idle_since_us_) idle_since_us_ = now;
+    // Nothing happens: sleep in the host's wait so an idle poll loop costs no CPU. Mouse news
+    // starts the quiet again: the wait is brief, never for input alone, so the program reads
+    // a press it has not yet seen without the next event.
+    if (!idle_since_us_ || mouse_news) idle_since_us_ = now;
     const bool long_quiet = now - idle_since_us_ >= static_cast<uint64_t>(kIdleBackoffUs);
     host_->wait_input(long_quiet ? -1 : kIdlePollUs, WaitKind::Idle);
   }

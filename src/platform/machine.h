@@ -75,6 +75,7 @@ class Machine {
   uint64_t polled_activity_ = ~0ull;  // output activity seen at the last poll
   uint64_t last_present_us_ = 0;  // the last frame a poll showed
   uint64_t idle_since_us_ = 0;  // when the polls started finding nothing to do; 0: busy
+  uint64_t polled_mouse_ = 0;   // the mouse's input generation at the last poll
 };
 
 // The one PC the program runs on.

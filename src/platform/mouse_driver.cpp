@@ -204,6 +204,7 @@ void MouseDriver::host_report_units(int x, int y, uint8_t buttons) {
   last_x_ = x;
   last_y_ = y;
   const Report r{x, y, static_cast<uint8_t>(buttons & kButtonMask)};
+  ++input_generation_;
   if (held_count_ == kHeldReports) release_held(true);
   if (held_count_ > 0 || !deliver(r)) {
     held_[held_count_++] = r;
@@ -232,6 +233,7 @@ void MouseDriver::release_held(bool all) {
   }
   std::copy(held_ + done, held_ + held_count_, held_);
   held_count_ -= done;
+  if (done > 0) ++input_generation_;
 }
 
 void MouseDriver::host_release_all() {

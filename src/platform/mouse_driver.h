@@ -79,6 +79,9 @@ class MouseDriver {
   // Bumped whenever the pointer's place or visibility changes, so the idle policy and the
   // presenter notice it.
   uint64_t generation() const { return generation_; }
+  // Bumped whenever the program's next status read may tell it something new: a host report
+  // taken, or a held-back one applied. A poll loop never goes idle on news it has not read.
+  uint64_t input_generation() const { return input_generation_; }
 
  private:
   enum Fn : uint16_t {
@@ -126,6 +129,7 @@ class MouseDriver {
   int seen_x_ = 320, seen_y_ = 100;  // where the program last read the pointer (function 3)
   Report held_[kHeldReports];
   int held_count_ = 0;
+  uint64_t input_generation_ = 0;
   int motion_rest_x_ = 0, motion_rest_y_ = 0;  // mickey fractions not yet counted
   bool protect_set_ = false, protect_hidden_ = false;
   int protect_x1_ = 0, protect_y1_ = 0, protect_x2_ = 0, protect_y2_ = 0;

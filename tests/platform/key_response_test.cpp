@@ -3,6 +3,7 @@
 
 #include "console/conio.h"
 #include "platform/machine.h"
+#include "platform/mouse_driver.h"
 #include "support/headless_fixture.h"
 
 namespace {
@@ -69,6 +70,27 @@ TEST_F(KeyResponseTest, OutputEndsTheLongQuiet) {
   dos::kbhit();   // the change: shown, no wait
   dos::kbhit();   // nothing new: a short wait again
   EXPECT_EQ(now_ms() - quiet, 50u);
+}
+
+// A button the host took in during the program's pass (between two waits) is news the program
+// has not read: the next polls wait briefly, never for the next input, however long the quiet
+// before it.
+TEST_F(KeyResponseTest, APressTakenBetweenWaitsIsReadWithoutTheNextInput) {
+  host().call_at(600, [] {});      // a wake that changes nothing, well into the quiet
+  host().call_at(60'000, [] {});   // the next input, a minute later
+  while (now_ms() < 600) dos::kbhit();
+  pc::Machine& m = pc();
+  m.mouse.host_report(m.mouse.pointer_col(), m.mouse.pointer_row(), pc::kButtonLeft);
+  // The program's loop: poll, read the buttons. The press came at a new place, so the first
+  // read shows the place, the next the press.
+  pc::Regs r;
+  for (int pass = 0; pass < 2; ++pass) {
+    dos::kbhit();
+    r.ax = 3;
+    m.mouse.interrupt(r);
+  }
+  EXPECT_EQ(r.bx & pc::kButtonLeft, pc::kButtonLeft);
+  EXPECT_LE(now_ms(), 600u + 2 * pc::kIdlePollUs / 1000);
 }
 
 }  // namespace
