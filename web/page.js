@@ -85,17 +85,17 @@
     return (e.shiftKey ? kWire.ModShift : 0) | (e.ctrlKey ? kWire.ModCtrl : 0) | (e.altKey ? kWire.ModAlt : 0);
   }
 
-  // The browser's own shortcuts stay its own: F-keys and Ctrl/Alt/Meta combinations pass
-  // through, except Ctrl+L, which the article reader reads.
+  // The browser's own shortcuts stay its own: F-keys and Ctrl/Alt combinations pass through,
+  // except Ctrl+L, which the article reader reads.
   function isOurs(e) {
-    if (e.metaKey) return false;
     if (e.ctrlKey || e.altKey) return e.ctrlKey && !e.altKey && (e.key === 'l' || e.key === 'L');
     return !/^F\d+$/.test(e.key);
   }
   window.addEventListener('keydown', (e) => {
     // Tab and Shift+Tab move the keyboard's focus, in and out of the page, as everywhere; a
-    // focused button of the page takes its own keys.
-    if (e.isComposing || e.key === 'Tab' || e.target instanceof HTMLButtonElement) return;
+    // focused button of the page takes its own keys. A PC keyboard had no Meta (Cmd) key: a
+    // key with it held is the browser's alone (Cmd+Left goes back, and must not also type Left).
+    if (e.isComposing || e.key === 'Tab' || e.metaKey || e.target instanceof HTMLButtonElement) return;
     push(keyEvent(e.key, e.code, mods(e)));
     if (isOurs(e)) e.preventDefault();
   });

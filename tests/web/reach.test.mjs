@@ -188,26 +188,40 @@ test('a reader with a mouse and no keyboard shows the keys and clicks them', asy
   }
 });
 
-test('Tab leaves the page, and the PC never sees it', async () => {
+test('Tab leaves the page, a Meta combination is the browser\'s, and the PC sees neither', async () => {
   const r = await Reader.open(browser, server.url);
   try {
     await r.shows('Are you ready to chill?');
-    await r.page.focus('#screen');
-    // Heard after the page's own handler: whether it kept the browser from moving the focus.
+    // Heard after the page's own handler: whether it kept the browser from acting on the key.
     await r.page.evaluate(() => {
-      window.__tabs = [];
-      window.addEventListener('keydown', (e) => { if (e.key === 'Tab') window.__tabs.push(e.defaultPrevented); });
+      window.__kept = [];
+      window.addEventListener('keydown', (e) => {
+        if (e.key !== 'Shift' && e.key !== 'Meta') window.__kept.push(`${e.key} ${e.defaultPrevented}`);
+      });
     });
-    await r.page.keyboard.press('Tab');
-    assert.notEqual(await r.page.evaluate(() => document.activeElement && document.activeElement.id), 'screen');
-    await r.page.focus('#screen');
-    await r.page.keyboard.down('Shift');
-    await r.page.keyboard.press('Tab');
-    await r.page.keyboard.up('Shift');
-    assert.notEqual(await r.page.evaluate(() => document.activeElement && document.activeElement.id), 'screen');
-    assert.deepEqual(await r.page.evaluate(() => window.__tabs), [false, false]);
+    // [modifier held, key, whether the focus leaves the monitor]. A PC keyboard has no Meta
+    // key: Cmd+Y typed as Y would answer the greeting, Cmd+Left as Left would move in the
+    // magazine while the browser goes back.
+    const keys = [[null, 'Tab', true], ['Shift', 'Tab', true], ['Meta', 'y', false], ['Meta', 'ArrowLeft', false]];
+    for (const [modifier, key, leaves] of keys) {
+      await r.page.focus('#screen');
+      if (modifier) await r.page.keyboard.down(modifier);
+      await r.page.keyboard.press(key);
+      if (modifier) await r.page.keyboard.up(modifier);
+      const focused = await r.page.evaluate(() => document.activeElement && document.activeElement.id);
+      if (leaves) assert.notEqual(focused, 'screen', `${modifier}+${key}`);
+      else assert.equal(focused, 'screen', `${modifier}+${key}`);
+    }
+    assert.deepEqual(await r.page.evaluate(() => window.__kept), keys.map(([, key]) => `${key} false`));
     await r.until('the Shift key taken', () => r.page.evaluate(() => window.duskharbor.queued() === 0));
-    assert.equal((await r.screen()).find((row) => row.includes('Choice:')).trim(), 'Choice:');
+    assert.equal((await r.screen()).find((row) => row.includes('Choice:'))?.trim(), 'Choice:', 'still the greeting');
+    // The first answer the greeting gets is the N typed now, and the magazine ends; had the
+    // PC seen the Y, the opening picture would show instead.
+    await r.page.focus('#screen');
+    await r.key('n');
+    await r.until('the answer to the greeting', async () => (await r.status()).includes('read it again') ||
+      (await r.mirror())[0] === 'The opening picture.');
+    assert.match(await r.status(), /read it again/);
     assert.deepEqual(r.errors, []);
   } finally {
     await r.page.close();

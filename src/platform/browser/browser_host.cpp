@@ -240,6 +240,14 @@ class BrowserHost final : public Host {
   // press after a move waits for the next pass, so the program sees the pointer at rest where
   // it was moved before it sees the press (a tap moves, then presses), and a press and its
   // release never fall into one pass (a quick click is seen as a click).
+  // The mouse driver keeps the same order for every host, but it cannot replace this: what
+  // this split adds is when the press is handed over. The move wakes the program; the press
+  // then comes in the busy poll of its key check, after which the machine idles (up to 50 ms,
+  // woken by the next event) before the program reads the buttons, so the release of a quick
+  // click is usually in by then and a program that steps on every pass with the button held
+  // (a scroll arrow) takes one step. Handed over with the move, the press is read at once, and
+  // a release the page delivers a frame or more after it (a loaded machine's page does, with
+  // a click's down and up) makes a second pass with the button held: a second step.
   bool take_events() {
     Machine& m = machine();
     bool any = false;
