@@ -100,9 +100,12 @@ try {
   // --- Start-up: navigation to the greeting's text on the screen, on loopback and on phone
   // links (chromium's throttling: latency each way, bandwidth), and the bytes that came over
   // the wire before it. ---
+  // Nine loads, after one that is not counted: a reader's browser is already running, and a
+  // freshly launched one pays for its own start-up on its first page.
+  const kLoads = 9;
   const greet = async (link) => {
     const times = [], bytes = [];
-    for (let i = 0; i < 5; ++i) {
+    for (let i = -1; i < kLoads; ++i) {
       const page = await browser.newPage();
       const cdp = await page.createCDPSession();
       await cdp.send('Network.enable');
@@ -119,14 +122,15 @@ try {
       });
       await page.goto(server.url);
       await page.waitForFunction(() => window.__greeted, { timeout: 60000 });
-      times.push(await page.evaluate(() => window.__greeted));
-      bytes.push(await page.evaluate(() => performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
-        .filter((e) => e.responseEnd <= window.__greeted).reduce((n, e) => n + e.transferSize, 0)));
+      const greeted = await page.evaluate(() => window.__greeted);
+      const sent = await page.evaluate(() => performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
+        .filter((e) => e.responseEnd <= window.__greeted).reduce((n, e) => n + e.transferSize, 0));
+      if (i >= 0) { times.push(greeted); bytes.push(sent); }
       await page.close();
     }
     times.sort((a, b) => a - b);
     bytes.sort((a, b) => a - b);
-    return { median: times[2], best: times[0], bytes: bytes[2] };
+    return { median: times[kLoads >> 1], best: times[0], bytes: bytes[kLoads >> 1] };
   };
   const kbit = (k) => (k * 1000) / 8;  // bytes per second
   for (const [what, link] of [
@@ -135,7 +139,7 @@ try {
     ['1.6 Mbit/s, 150 ms', { latency: 150, downloadThroughput: kbit(1600), uploadThroughput: kbit(750) }],
   ]) {
     const g = await greet(link);
-    console.log(`Navigation to greeting drawn, ${what.padEnd(18)}: median ${g.median.toFixed(0)} ms, best ${g.best.toFixed(0)} ms; ${kb(g.bytes)} sent before it (5 loads, cache off)`);
+    console.log(`Navigation to greeting drawn, ${what.padEnd(18)}: median ${g.median.toFixed(0)} ms, best ${g.best.toFixed(0)} ms; ${kb(g.bytes)} sent before it (${kLoads} loads, cache off)`);
   }
 
   // --- Keys: keydown to the screen answering (the announced highlight moves). ---
