@@ -45,12 +45,16 @@ test('the guide\'s block serves no dotfile, no link out of the site, no version,
     writeFileSync(path.join(dir, '.htpasswd'), 'editor:secret\n');
     mkdirSync(path.join(dir, '.git'));
     writeFileSync(path.join(dir, '.git', 'config'), '[core]\n');
+    // Names the block's other locations match: the dotfile rule must still come first.
+    writeFileSync(path.join(dir, '.git', 'hook.js'), 'secret()\n');
+    mkdirSync(path.join(dir, '.old'));
+    writeFileSync(path.join(dir, '.old', 'DHB1.DAT'), 'secret\n');
     symlinkSync('/etc/hostname', path.join(dir, 'outside.txt'));
     symlinkSync(path.join(dir, 'page.css'), path.join(dir, 'inside.css'));
   });
   const own = await Server.start(site.dir);
   try {
-    for (const name of ['.htpasswd', '.git/config', 'outside.txt', 'inside.css']) {
+    for (const name of ['.htpasswd', '.git/config', '.git/hook.js', '.old/DHB1.DAT', 'outside.txt', 'inside.css']) {
       const res = await fetch(own.url + name);
       assert.ok(res.status === 403 || res.status === 404, `${name}: ${res.status}`);
       assert.doesNotMatch(await res.text(), /secret|core|\d+\.\d+\.\d+/, name);
