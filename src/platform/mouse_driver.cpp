@@ -239,6 +239,7 @@ void MouseDriver::release_held(bool all) {
 void MouseDriver::host_release_all() {
   release_held(true);
   update_buttons(0);
+  ++input_generation_;
 }
 
 bool MouseDriver::pointer_shown() const {

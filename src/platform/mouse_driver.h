@@ -80,7 +80,8 @@ class MouseDriver {
   // presenter notice it.
   uint64_t generation() const { return generation_; }
   // Bumped whenever the program's next status read may tell it something new: a host report
-  // taken, or a held-back one applied. A poll loop never goes idle on news it has not read.
+  // taken, a held-back one applied, or every button let go because the host lost them. A
+  // poll loop never goes idle on news it has not read.
   uint64_t input_generation() const { return input_generation_; }
 
  private:

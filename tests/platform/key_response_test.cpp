@@ -72,25 +72,50 @@ TEST_F(KeyResponseTest, OutputEndsTheLongQuiet) {
   EXPECT_EQ(now_ms() - quiet, 50u);
 }
 
-// A button the host took in during the program's pass (between two waits) is news the program
-// has not read: the next polls wait briefly, never for the next input, however long the quiet
-// before it.
-TEST_F(KeyResponseTest, APressTakenBetweenWaitsIsReadWithoutTheNextInput) {
-  host().call_at(600, [] {});      // a wake that changes nothing, well into the quiet
-  host().call_at(60'000, [] {});   // the next input, a minute later
-  while (now_ms() < 600) dos::kbhit();
-  pc::Machine& m = pc();
-  m.mouse.host_report(m.mouse.pointer_col(), m.mouse.pointer_row(), pc::kButtonLeft);
-  // The program's loop: poll, read the buttons. The press came at a new place, so the first
-  // read shows the place, the next the press.
-  pc::Regs r;
-  for (int pass = 0; pass < 2; ++pass) {
-    dos::kbhit();
-    r.ax = 3;
+// Mouse news the host made during the program's pass (between two waits) has not been read:
+// the next polls wait briefly, never for the next input, however long the quiet before it.
+// Either a press taken in (at a new place, so the first status read shows the place and the
+// next the press), or every button let go because the host lost them (a suspend, a child).
+TEST_F(KeyResponseTest, MouseNewsFromBetweenWaitsIsReadWithoutTheNextInput) {
+  struct Case {
+    const char* what;
+    uint8_t held_before;
+    void (*news)(pc::MouseDriver&);
+    uint8_t seen;
+  };
+  const Case cases[] = {
+      {"a press taken in", 0,
+       [](pc::MouseDriver& d) { d.host_report(d.pointer_col(), d.pointer_row(), pc::kButtonLeft); },
+       pc::kButtonLeft},
+      {"the buttons lost", pc::kButtonLeft, [](pc::MouseDriver& d) { d.host_release_all(); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pc::Machine& m = pc();
+    m.mouse.power_on();
+    m.mouse.set_installed(true);
+    pc::Regs r;
+    r.ax = 0;
     m.mouse.interrupt(r);
+    m.mouse.host_report_units(320, 96, c.held_before);
+    const uint64_t t0 = now_ms();
+    host().call_at(t0 + 600, [] {});     // a wake that changes nothing, well into the quiet
+    host().call_at(t0 + 60'000, [] {});  // the next input, a minute later
+    while (now_ms() < t0 + 600) {
+      dos::kbhit();
+      r.ax = 3;
+      m.mouse.interrupt(r);
+    }
+    c.news(m.mouse);
+    for (int pass = 0; pass < 2; ++pass) {
+      dos::kbhit();
+      r.ax = 3;
+      m.mouse.interrupt(r);
+    }
+    EXPECT_EQ(r.bx & pc::kButtonLeft, c.seen);
+    EXPECT_LE(now_ms(), t0 + 600 + 2 * pc::kIdlePollUs / 1000);
+    host().advance_to_ms(t0 + 60'000);  // the next case starts with no input left
   }
-  EXPECT_EQ(r.bx & pc::kButtonLeft, pc::kButtonLeft);
-  EXPECT_LE(now_ms(), 600u + 2 * pc::kIdlePollUs / 1000);
 }
 
 }  // namespace

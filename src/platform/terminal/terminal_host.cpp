@@ -195,6 +195,7 @@ class TerminalHost final : public Host, private InputSink, private TerminalLende
     presenter_.invalidate();
     decoder_.reset();
     machine().mouse.host_release_all();
+    delivered_ = true;  // the buttons let go: news the program reads, so a wait ends
     return true;
   }
 
