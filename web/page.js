@@ -259,6 +259,7 @@
   // --- What the program calls (see src/platform/browser/browser_host.cpp). ---
   const dh = {
     sleep(ms, wakeUp) {
+      if (!later) setTimeout(fetchPictures, 0);
       wake = wakeUp;
       if (queue.length) { wakeProgram(); return; }
       if (ms >= 0) wakeTimer = setTimeout(() => wakeProgram(true), ms);
@@ -375,9 +376,11 @@
   }
 
   // First screen first: the program (compiled as it streams in) and the data file the
-  // greeting opens are fetched at once and together; the pictures follow in the background,
-  // each written to the PC's disk as it arrives. A program launch waits for those still on
-  // their way (dh.filesReady), so none is reported missing for being late.
+  // greeting opens are fetched at once and together. The pictures follow in the background
+  // once the program first waits (the greeting is up), so they share neither the link nor the
+  // page's thread with the first screen; each goes to the PC's disk as it arrives. A program
+  // launch waits for those still on their way (dh.filesReady), so none is reported missing
+  // for being late.
   const kFirst = 'DHB1.DAT';
   const program = WebAssembly.compileStreaming(fetch('duskharbor.wasm'));
   const first = fetchFile(kFirst);
@@ -387,19 +390,16 @@
     if (typeof createDuskharbor === 'function') res(); else document.addEventListener('DOMContentLoaded', res);
   });
   let disk = null;         // the PC's disk once the program runs
-  const early = [];        // pictures in before it
-  let later = null;        // the pictures, once asked for
+  let later = null;        // the pictures, once asked for (the program runs by then)
   function fetchPictures() {
     if (!later) {
       later = Promise.all(kFiles.filter((n) => n !== kFirst).map((name) => fetchFile(name).then(([n, data]) => {
         // A file the site lacks is simply not on the PC's disk: the magazine reports it.
-        if (data) { if (disk) disk.writeFile('/' + n, data); else early.push([n, data]); }
+        if (data) disk.writeFile('/' + n, data);
       })));
     }
     return later;
   }
-  // The pictures wait for the first screen's files, so as not to share the link with them.
-  Promise.all([first, program]).then(fetchPictures, fetchPictures);
   dh.filesReady = (wakeUp) => { fetchPictures().then(() => setTimeout(wakeUp, 0)); };
 
   Promise.all([first, program, loader]).then(([[name, data], compiled]) => {
@@ -413,7 +413,6 @@
       },
       preRun: [function () {
         if (data) M.FS.writeFile('/' + name, data);
-        for (const [n, d] of early.splice(0)) M.FS.writeFile('/' + n, d);
         disk = M.FS;
       }],
       print: (t) => console.log(t),

@@ -1,7 +1,8 @@
 // The web edition for a mouse at the pace a reader sees, and for the ear: a click on the
 // reader's DOWN moves one line and a held button about one a frame; the page's accessibility
 // tree (as chromium gives it to screen readers) holds the screen's words only, in reading
-// order, and each screen change is announced once, in order; Tab leaves the page.
+// order, and each screen change is announced once, in order; Tab leaves the page. The
+// pictures are fetched after the first screen, and a launch waits for one still on its way.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { Server, Reader, launch } from './harness.mjs';
@@ -307,5 +308,53 @@ test('a fragment that names no item is ignored and never reaches the document', 
     } finally {
       await r.page.close();
     }
+  }
+});
+
+test('the pictures come after the greeting; one still on its way is waited for, the page answering', async () => {
+  const r = await Reader.open(browser, 'about:blank');
+  try {
+    let held = null;
+    const asked = [];
+    await r.page.setRequestInterception(true);
+    r.page.on('request', (req) => {
+      const name = new URL(req.url()).pathname.slice(1);
+      if (/^DHB[3-9]\.DAT$/.test(name)) asked.push(name);
+      if (name === 'DHB3.DAT') held = req; else req.continue();
+    });
+    // When the page asks for each file, and when the greeting is up.
+    await r.page.evaluateOnNewDocument(() => {
+      window.__asked = [];
+      const fetch = window.fetch;
+      window.fetch = function (url, ...rest) {
+        window.__asked.push([String(url), !!window.__greeted]);
+        return fetch.call(this, url, ...rest);
+      };
+      new MutationObserver((_, obs) => {
+        if (document.getElementById('mirror')?.textContent.includes('Are you ready')) {
+          window.__greeted = true;
+          obs.disconnect();
+        }
+      }).observe(document, { subtree: true, childList: true, characterData: true });
+    });
+    await r.page.goto(server.url);
+    await r.shows('Are you ready to chill?');
+    await r.until('the pictures asked for', async () => held !== null && asked.length === 4);
+    const early = (await r.page.evaluate(() => window.__asked)).filter(([url, greeted]) => /DHB[3-9]/.test(url) && !greeted);
+    assert.deepEqual(early, [], 'pictures asked for before the greeting');
+
+    // Y launches the intro picture, which has not arrived: the launch waits for it, the text
+    // screen stays (no report of a missing file) and the page goes on answering.
+    await r.key('y');
+    await r.page.evaluate(() => new Promise((res) => setTimeout(res, 400)));
+    assert.deepEqual(await r.canvasSize(), [720, 400]);
+    assert.ok(!(await r.screen()).some((x) => /DHB3|not found|missing/i.test(x)), (await r.screen()).join('\n'));
+    await held.continue();
+    await r.until('the intro picture', async () => (await r.canvasSize())[0] === 320);
+    await r.key('Space');
+    await r.until('the main menu', async () => (await r.mirror())[0] === 'Information menu, selected: About the Magazine');
+    assert.deepEqual(r.errors, []);
+  } finally {
+    await r.page.close();
   }
 });
