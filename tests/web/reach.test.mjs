@@ -103,6 +103,8 @@ test('the accessibility tree holds words in reading order, and every screen chan
     const place = async (what, words) => {
       const text = await treeText(r);
       for (const t of text) assert.doesNotMatch(t, kDrawing, `${what}: a drawing character in "${t}"`);
+      // A screen reader reads a text of blanks as "blank", a line with nothing on the screen.
+      assert.deepEqual(text.filter((t) => !t.trim()), [], `${what}: a text of blanks`);
       inOrder(text, words, what);
     };
     assert.equal(await r.page.$eval('#announce', (e) => e.getAttribute('aria-live')), 'polite');
