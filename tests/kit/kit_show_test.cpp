@@ -109,7 +109,11 @@ TEST_F(KitShow, AnArtItemShowsAloneAsTheConsoleDrawsIt) {
   ASSERT_GE(row, 0);
   EXPECT_EQ(s.row_text(row - 1).find("\u25a0"), 12u) << "the frame's corner at column 13";
   EXPECT_EQ(pty::DosFg(s.cell(12, row - 1)), 11);
-  EXPECT_GE(s.find_row("#3.1"), 25) << "the page's link to it, after the drawing";
+  // The page's link to it, after the drawing. The note names the folder, so where it wraps
+  // depends on the folder's length: read the rows after the drawing as one line.
+  std::string note;
+  for (int r = 25; r < s.rows(); ++r) note += s.row_text(r);
+  EXPECT_NE(note.find("#3.1 at the end"), std::string::npos) << s.text();
   EXPECT_EQ(run->restore_problems(), "");
 }
 
