@@ -131,9 +131,7 @@ bool ParseDepth(const char* value, ColorDepth* out) {
   return true;
 }
 
-ColorDepth DepthFromEnvironment(const char* term, const char* colorterm, const char* override) {
-  ColorDepth d;
-  if (ParseDepth(override, &d)) return d;
+ColorDepth DepthFromEnvironment(const char* term, const char* colorterm) {
   if (Is(colorterm, "truecolor") || Is(colorterm, "24bit")) return ColorDepth::k24bit;
   const std::string_view t = term ? term : "";
   if (EndsWith(t, "-direct")) return ColorDepth::k24bit;

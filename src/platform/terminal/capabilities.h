@@ -22,9 +22,10 @@ const char* DepthName(ColorDepth d);
 // DUSKHARBOR_COLORS: "16", "256" or "24bit" (also "truecolor"); false for anything else.
 bool ParseDepth(const char* value, ColorDepth* out);
 
-// The depth the environment gives: the override when it is valid; 24-bit with COLORTERM
-// truecolor or 24bit; 256 when TERM names 256 colours; else 16 (TERM unset, empty, unknown).
-ColorDepth DepthFromEnvironment(const char* term, const char* colorterm, const char* override);
+// The depth the terminal's variables give (the reader's override aside): 24-bit with COLORTERM
+// truecolor or 24bit or a TERM ending in -direct; 256 when TERM names 256 colours; else 16
+// (TERM unset, empty, unknown).
+ColorDepth DepthFromEnvironment(const char* term, const char* colorterm);
 
 // Whether queries are safe at all: not on terminals that would show them as text or pass
 // them to another terminal (the Linux console, dumb terminals, GNU screen).

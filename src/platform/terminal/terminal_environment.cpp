@@ -34,7 +34,7 @@ TerminalEnvironment DecideEnvironment(const EnvironmentVariables& v) {
   // The reader's override, read once: it fixes the depth, and then nothing is asked about it.
   ColorDepth fixed;
   e.depth_fixed = ParseDepth(v.colors, &fixed);
-  e.depth = e.depth_fixed ? fixed : DepthFromEnvironment(v.term, v.colorterm, nullptr);
+  e.depth = e.depth_fixed ? fixed : DepthFromEnvironment(v.term, v.colorterm);
   e.ask = QueriesAreSafe(v.term, v.sty);
   e.ask_colour = e.ask && !e.depth_fixed && e.depth != ColorDepth::k24bit;
 
