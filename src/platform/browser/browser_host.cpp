@@ -98,7 +98,7 @@ class BrowserHost final : public Host {
       }
       take_events();
       polled_gen_ = machine().change_generation();
-      if (start - last_yield_us_ >= kYieldGapUs) yield(0);
+      if (now_us() - last_yield_us_ >= kYieldGapUs) yield(0);  // a frame just shown was a yield
       return;
     }
     const uint64_t deadline = timeout_us < 0 ? kNever : start + static_cast<uint64_t>(timeout_us);
