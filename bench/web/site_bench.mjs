@@ -1,7 +1,7 @@
 // Figures of the web edition, printed, never asserted: the site's files as served (gzip by the
 // guide's nginx block), time from navigation to the greeting drawn on loopback and on phone
-// links with the bytes sent before it, key-to-screen latency, the tab's main thread while the
-// magazine waits, and its memory.
+// links (one also with a slow phone's CPU) with the bytes sent before it, key-to-screen
+// latency, the tab's main thread while the magazine waits, and its memory.
 //
 //   node bench/web/site_bench.mjs SITE_DIR [IDLE_SECONDS] [--why]
 //
@@ -110,7 +110,11 @@ try {
       const cdp = await page.createCDPSession();
       await cdp.send('Network.enable');
       await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
-      if (link) await cdp.send('Network.emulateNetworkConditions', { offline: false, ...link });
+      if (link) {
+        const { cpu, ...net } = link;
+        await cdp.send('Network.emulateNetworkConditions', { offline: false, ...net });
+        if (cpu) await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpu });
+      }
       await page.evaluateOnNewDocument(() => {
         new MutationObserver((_, obs) => {
           const m = document.getElementById('mirror');
@@ -137,6 +141,8 @@ try {
     ['loopback', null],
     ['4 Mbit/s, 150 ms', { latency: 150, downloadThroughput: kbit(4000), uploadThroughput: kbit(1000) }],
     ['1.6 Mbit/s, 150 ms', { latency: 150, downloadThroughput: kbit(1600), uploadThroughput: kbit(750) }],
+    // A low-end phone: its CPU about four times slower than this machine's, on the same link.
+    ['same, CPU 4x slower', { latency: 150, downloadThroughput: kbit(1600), uploadThroughput: kbit(750), cpu: 4 }],
   ]) {
     const g = await greet(link);
     console.log(`Navigation to greeting drawn, ${what.padEnd(18)}: median ${g.median.toFixed(0)} ms, best ${g.best.toFixed(0)} ms; ${kb(g.bytes)} sent before it (${kLoads} loads, cache off)`);
