@@ -98,7 +98,8 @@ class BrowserHost final : public Host {
       }
       take_events();
       polled_gen_ = machine().change_generation();
-      if (now_us() - last_yield_us_ >= kYieldGapUs) yield(0);  // a frame just shown was a yield
+      // A frame shown in this pass was a yield (it left last_yield_us_ after start).
+      if (last_yield_us_ <= start && start - last_yield_us_ >= kYieldGapUs) yield(0);
       return;
     }
     const uint64_t deadline = timeout_us < 0 ? kNever : start + static_cast<uint64_t>(timeout_us);
